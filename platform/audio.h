@@ -1,0 +1,43 @@
+// Sound effects and music through SDL2_mixer: play with a priority, loop,
+// pause, resume, stop, per-sound gain. Runs silent when there is no audio
+// device, and always keeps a log of what was played (tests, state dumps).
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ok {
+
+class Audio {
+ public:
+  Audio();
+  ~Audio();
+  /// Opens the device; false (and silent from then on) when there is none.
+  bool init(const std::filesystem::path& asset_dir, bool want_device);
+  void shutdown();
+
+  /// Plays a sound by name ("snd_shot"); music names loop when `loop` is set.
+  void play(std::string_view name, int priority = 0, bool loop = false);
+  void stop(std::string_view name);
+  void stop_all();
+  void pause(std::string_view name);
+  void resume(std::string_view name);
+  bool playing(std::string_view name) const;
+  /// Gain 0..1 for one sound (applies to what plays now and later).
+  void set_gain(std::string_view name, double gain);
+  double gain(std::string_view name) const;
+
+  /// Names of the one-shot sounds played since start, in order.
+  const std::vector<std::string>& effects_played() const;
+  /// Every play() call, loops included, in order.
+  const std::vector<std::string>& all_played() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ok

@@ -1,0 +1,62 @@
+// Device services: monotonic clocks (virtual when headless), local date and
+// time, language, connectivity, seeded random streams, opening a web address.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/random.h"
+
+namespace ok {
+
+class Device {
+ public:
+  /// Virtual clocks advance only when told (headless); real ones follow the system.
+  void set_virtual_clock(bool on) { virtual_ = on; }
+  bool virtual_clock() const { return virtual_; }
+  long long ms() const;
+  long long us() const;
+  /// Moves the virtual clock on (headless frame pacing, `stall`).
+  void advance_us(long long us) { virt_us_ += us; }
+
+  /// Now as a date value: days since 30 December 1899 00:00 local time.
+  double now_date_value() const;
+  /// A fixed date value for tests and scripted runs (0 = use the real clock).
+  void set_fixed_date(double d) { fixed_date_ = d; }
+
+  /// Two-letter language code of the device ("en", "ko", ...).
+  const std::string& language() const { return language_; }
+  void set_language(std::string l) { language_ = std::move(l); }
+
+  bool online() const { return online_; }
+  void set_online(bool on) { online_ = on; }
+
+  Rng& game_rng() { return game_; }
+  Rng& visual_rng() { return visual_; }
+  void seed(std::uint64_t s) {
+    game_.reseed(s);
+    visual_.reseed(s ^ 0x9e3779b97f4a7c15ULL);
+  }
+
+  void open_url(const std::string& url);
+  const std::vector<std::string>& opened_urls() const { return opened_; }
+  /// Physical display size (or what --display pretends).
+  int display_w = 1920, display_h = 1080;
+  /// When false (tests, headless), open_url only records.
+  bool allow_launch = false;
+
+ private:
+  bool virtual_ = true;
+  long long virt_us_ = 0;
+  double fixed_date_ = 0;
+  std::string language_ = "en";
+  bool online_ = true;
+  Rng game_{1}, visual_{2};
+  std::vector<std::string> opened_;
+};
+
+/// Date value (days since 1899-12-30 local) of a local calendar time.
+double date_value(int year, int month, int day, int hour, int minute, double second);
+
+}  // namespace ok

@@ -1,0 +1,64 @@
+// Asynchronous dialogs drawn by the game itself: a message, a yes/no question
+// and a text entry with a default text. While one is open it takes all input;
+// frames keep running; each answer is delivered as an event with its handle.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/events.h"
+#include "platform/input.h"
+
+namespace ok {
+
+class Gfx;
+
+struct Dialog {
+  enum class Kind { Message, Question, TextEntry };
+  Kind kind = Kind::Message;
+  int handle = 0;
+  std::string text;   ///< message, question or prompt ("#" breaks lines)
+  std::string entry;  ///< text entry: the text typed so far
+  bool korean = false;  ///< draw in the Korean font
+};
+
+class Dialogs {
+ public:
+  /// Each returns the handle that the answer will carry.
+  int message(const std::string& text, bool korean = false);
+  int question(const std::string& text, bool korean = false);
+  int text_entry(const std::string& prompt, const std::string& default_text, bool korean = false);
+
+  bool any_open() const { return !open_.empty(); }
+  const std::deque<Dialog>& open() const { return open_; }
+  /// Every message and question text shown since start, in order.
+  const std::vector<std::string>& shown() const { return shown_; }
+
+  /// Scripted answers; false when no dialog of that kind is open.
+  bool answer_question(bool yes);
+  bool answer_text(const std::string& text);
+  bool cancel_text();
+  bool dismiss_message();
+
+  /// Feeds this frame's input to the topmost dialog (touch on its buttons,
+  /// typed text, Backspace, Enter, Escape). Screen size W x H.
+  void handle_input(const Input& in, int w, int h);
+  /// Draws the open dialogs over everything (overlay coordinates).
+  void draw(Gfx& g, int w, int h) const;
+
+  /// Answers ready for delivery; the engine takes them between frames.
+  std::vector<AsyncEvent> take_answers();
+
+ private:
+  int open_dialog(Dialog d);
+  void close(std::size_t i, int status, std::string text);
+  std::deque<Dialog> open_;
+  std::vector<std::string> shown_;
+  std::vector<AsyncEvent> answers_;
+  int next_handle_ = 1;
+  // A press that started on a button (so a release elsewhere does nothing).
+  int pressed_button_ = -1;
+};
+
+}  // namespace ok

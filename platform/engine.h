@@ -1,0 +1,198 @@
+// The frame loop and the world it runs: rooms (with one view each), the
+// objects in them, persistent objects and persistent rooms, the target frame
+// rate and drawing switch, and the platform services every object reaches
+// through `engine()`.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/device.h"
+#include "platform/dialogs.h"
+#include "platform/events.h"
+#include "platform/gfx.h"
+#include "platform/input.h"
+#include "platform/object.h"
+#include "platform/view.h"
+
+namespace ok {
+
+class PhysicsWorld;
+class HttpClient;
+class Services;
+
+/// A screen: its name, size, view, and the code that fills it with objects.
+struct RoomDef {
+  std::string name;
+  std::function<void()> create;  ///< creates the room's objects on entry
+  int width = 800, height = 450;
+  /// A persistent room keeps its objects (inactive) while another room is shown.
+  bool persistent = false;
+  View view;
+};
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  /// The engine of this run; there is exactly one while it exists.
+  static Engine& get();
+  static bool exists();
+
+  // --- rooms ---
+  void add_room(RoomDef def);
+  RoomDef* room_def(std::string_view name);
+  std::vector<RoomDef>& rooms() { return rooms_; }
+  /// Takes effect after the current frame.
+  void goto_room(std::string_view name);
+  void goto_next_room();
+  const std::string& room() const { return room_; }
+  int room_width() const;
+  int room_height() const;
+  void set_room_size(std::string_view name, int w, int h);
+  /// The current room's view.
+  View& view() { return view_; }
+  /// Enters the first room now (before the first frame).
+  void start(std::string_view first_room);
+  /// A room change is pending for the end of this frame.
+  bool room_change_pending() const { return !next_room_.empty(); }
+
+  // --- objects ---
+  template <class T, class... A>
+  T& create(double x, double y, A&&... args) {
+    auto obj = std::make_unique<T>(std::forward<A>(args)...);
+    T& ref = *obj;
+    ref.x = x;
+    ref.y = y;
+    adopt(std::move(obj));
+    return ref;
+  }
+  Object* find(ObjId id) const;
+  template <class T>
+  T* find_as(ObjId id) const {
+    return dynamic_cast<T*>(find(id));
+  }
+  /// The first living object of type T (active or not), or nullptr.
+  template <class T>
+  T* first() const {
+    for (auto& o : objects_)
+      if (o->alive())
+        if (auto* t = dynamic_cast<T*>(o.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> all() const {
+    std::vector<T*> out;
+    for (auto& o : objects_)
+      if (o->alive())
+        if (auto* t = dynamic_cast<T*>(o.get())) out.push_back(t);
+    return out;
+  }
+  template <class T>
+  int count() const {
+    return static_cast<int>(all<T>().size());
+  }
+  /// Every living object in creation order.
+  std::vector<Object*> objects() const;
+  /// Suspends every object of the room except those for which `keep` says true.
+  void deactivate_all(const std::function<bool(Object&)>& keep);
+  void activate_all();
+
+  // --- timing and drawing ---
+  int fps() const { return fps_; }
+  void set_fps(int f) { fps_ = f; }
+  bool draw_enabled() const { return draw_enabled_; }
+  void set_draw_enabled(bool on) { draw_enabled_ = on; }
+  /// Frames run so far; the first frame of the start-up room is frame 1.
+  long long frame() const { return frame_; }
+
+  // --- physics (the match room makes one) ---
+  PhysicsWorld* physics() { return physics_.get(); }
+  PhysicsWorld& create_physics();
+  void destroy_physics();
+
+  // --- services ---
+  Gfx& gfx() { return gfx_; }
+  Input& input() { return input_; }
+  Audio& audio() { return audio_; }
+  Dialogs& dialogs() { return dialogs_; }
+  Device& device() { return device_; }
+  HttpClient& http();
+  Services& services();
+
+  // --- the loop ---
+  /// Queues a raw input event for the start of the next frame.
+  void queue_input(InputEvent e);
+  /// Called at the start of every frame, before input is applied, with the
+  /// frame number about to run (the script player feeds events here).
+  void set_frame_feed(std::function<void(long long)> feed) { feed_ = std::move(feed); }
+  /// Called after every frame has been drawn (screenshots, dumps).
+  void set_frame_done(std::function<void(long long)> done) { done_ = std::move(done); }
+  /// Called with every outside event as it is applied (recordings).
+  void set_event_tap(std::function<void(long long, const InputEvent&)> tap) {
+    tap_ = std::move(tap);
+  }
+  /// Delivers an answer to every object between frames.
+  void post_async(AsyncEvent e);
+  /// Runs one whole frame.
+  void run_frame();
+  void request_quit() { quit_ = true; }
+  bool quit_requested() const { return quit_; }
+  /// A stall of this frame (ms), applied to the clock during drawing.
+  void add_stall(long long ms) { stall_ms_ += ms; }
+
+ private:
+  void adopt(std::unique_ptr<Object> obj);
+  void apply_input();
+  void deliver_async();
+  void count_timers();
+  void follow_view();
+  void draw();
+  void change_room();
+  void enter_room(const std::string& name);
+  void sweep();
+  template <class F>
+  void each_active(F&& f);
+
+  std::vector<RoomDef> rooms_;
+  std::string room_;
+  std::string next_room_;
+  View view_;
+  std::vector<std::unique_ptr<Object>> objects_;
+  /// Objects of persistent rooms, kept while another room is shown.
+  std::map<std::string, std::vector<std::unique_ptr<Object>>> parked_;
+  ObjId next_id_ = 1;
+  long long seq_ = 0;
+  int fps_ = 60;
+  bool draw_enabled_ = true;
+  long long frame_ = 0;
+  bool quit_ = false;
+  long long stall_ms_ = 0;
+  std::vector<InputEvent> pending_input_;
+  std::vector<AsyncEvent> pending_async_;
+  std::function<void(long long)> feed_, done_;
+  std::function<void(long long, const InputEvent&)> tap_;
+
+  Gfx gfx_;
+  Input input_;
+  Audio audio_;
+  Dialogs dialogs_;
+  Device device_;
+  std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<HttpClient> http_;
+  std::unique_ptr<Services> services_;
+};
+
+inline Engine& engine() { return Engine::get(); }
+
+}  // namespace ok

@@ -1,0 +1,148 @@
+// Drawing: sprites by frame, run-time images, primitives and text in the
+// game's fonts, through the room's view (world pass) or in screen
+// coordinates (overlay pass). One SDL renderer backs it: a window on the
+// desktop, an offscreen software surface headless.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/types.h"
+#include "platform/view.h"
+
+namespace ok {
+
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Middle, Bottom };
+enum class FontId { Def, Korean, Score };
+
+struct SpriteInfo {
+  int frames = 1;
+  int w = 32, h = 32;  ///< size of one frame
+  int xorig = 0, yorig = 0;
+  bool stand_in = false;  ///< the file was missing or broken; a visible stand-in is drawn
+};
+
+struct GfxConfig {
+  bool headless = true;
+  int width = 800, height = 450;  ///< the visible area W x H, also the drawing surface
+  std::filesystem::path asset_dir;
+  std::string title = "Orbitkick";
+  int window_w = 1280, window_h = 720;
+};
+
+/// One drawn element, kept when recording is on, so tests can check what a frame drew.
+struct DrawRecord {
+  enum class Kind { Sprite, Image, Text, Rect, RoundRect, Circle, Line, Triangle };
+  Kind kind = Kind::Sprite;
+  std::string name;  ///< sprite name, or the text
+  int frame = 0;
+  double x = 0, y = 0, x2 = 0, y2 = 0;  ///< position (screen pixels); x2/y2 the far corner or end
+  double xscale = 1, yscale = 1, angle = 0;
+  Rgb color = kWhite;
+  double alpha = 1;
+  bool overlay = false;  ///< drawn in the overlay pass
+  bool outline = false;
+};
+
+class Gfx {
+ public:
+  Gfx();
+  ~Gfx();
+  Gfx(const Gfx&) = delete;
+  Gfx& operator=(const Gfx&) = delete;
+
+  /// Opens the window or the offscreen surface. False with `error` set on failure.
+  bool init(const GfxConfig& cfg, std::string* error);
+  void shutdown();
+  bool headless() const;
+  int width() const;
+  int height() const;
+  /// Changes the drawing surface to W x H (start-up's view scaling).
+  void resize(int w, int h);
+
+  // --- sprites, by name, loaded on first use from the asset folder ---
+  /// Id of a sprite; a missing or broken file is reported once and gets a stand-in.
+  int sprite(std::string_view name);
+  const SpriteInfo& sprite_info(int spr) const;
+  void draw_sprite(int spr, int frame, double x, double y, double xscale = 1, double yscale = 1,
+                   double angle_deg = 0, Rgb tint = kWhite, double alpha = 1);
+  /// Copies the piece (left, top, w, h) of a frame at 1:1 scale to (x, y).
+  void draw_sprite_part(int spr, int frame, double left, double top, double w, double h, double x,
+                        double y, Rgb tint = kWhite, double alpha = 1);
+  /// Fills the whole visible area with a sprite tiled from the offset (ox, oy).
+  void draw_sprite_tiled(int spr, int frame, double ox, double oy, Rgb tint = kWhite,
+                         double alpha = 1);
+  /// Names of assets that failed to load, each reported once.
+  const std::vector<std::string>& asset_failures() const;
+
+  // --- images loaded at run time (the pitch picture) ---
+  /// Loads a PNG (any extension) from the asset folder; kNoImage on failure.
+  ImageId load_image(const std::string& file);
+  void free_image(ImageId img);
+  bool image_loaded(ImageId img) const;
+  int image_width(ImageId img) const;
+  int image_height(ImageId img) const;
+  void draw_image(ImageId img, double x, double y, double alpha = 1);
+  void draw_image_scaled(ImageId img, double x, double y, double xscale, double yscale,
+                         double alpha = 1);
+
+  // --- drawing state ---
+  void set_color(Rgb c);
+  Rgb color() const;
+  void set_alpha(double a);
+  double alpha() const;
+  void set_circle_precision(int segments);
+  /// Anti-aliasing (texture smoothing) of vector-drawn images.
+  void set_smoothing(bool on);
+  void flush_texture_cache();
+
+  // --- primitives, in the current colour and opacity; rectangles include their edge pixels ---
+  void draw_rect(double x1, double y1, double x2, double y2, bool outline = false);
+  void draw_roundrect(double x1, double y1, double x2, double y2, bool outline = false);
+  void draw_circle(double x, double y, double r, bool outline = false);
+  void draw_line(double x1, double y1, double x2, double y2, double width = 1);
+  void draw_triangle(double x1, double y1, double x2, double y2, double x3, double y3,
+                     bool outline = false);
+
+  // --- text; "#" breaks the line ---
+  void set_font(FontId f);
+  FontId font() const;
+  void set_halign(HAlign h);
+  void set_valign(VAlign v);
+  void draw_text(double x, double y, std::string_view text, double xscale = 1, double yscale = 1,
+                 double angle_deg = 0);
+  double text_width(std::string_view text, double scale = 1);
+  double text_height(std::string_view text, double scale = 1);
+
+  // --- passes; the engine calls these ---
+  void begin_frame(Rgb clear = kBlack);
+  void begin_world_pass(const View& view);
+  void begin_overlay_pass();
+  void end_frame();  ///< presents the frame (desktop) or keeps it for screenshots (headless)
+  /// When off, draw calls only record and compute; nothing is rasterised (fast headless runs).
+  void set_rasterize(bool on);
+  bool rasterize() const;
+
+  /// PNG of the last finished frame.
+  bool save_png(const std::filesystem::path& file);
+  /// Colour of a pixel of the last finished frame (tests).
+  Rgb pixel(int x, int y) const;
+
+  void set_recording(bool on);
+  /// What the current (or, after end_frame, the last) frame drew.
+  const std::vector<DrawRecord>& records() const;
+
+  /// Window events: the desktop backend letterboxes the W x H area into the window.
+  void toggle_fullscreen();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ok
