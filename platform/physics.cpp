@@ -14,13 +14,21 @@ constexpr double kPxPerMetre = 50.0;
 constexpr double kDegPerRad = 180.0 / std::numbers::pi;
 
 // Dividing by 50 rounds better than multiplying by 0.02.
-float to_m(double px) { return static_cast<float>(px / kPxPerMetre); }
-double to_px(float m) { return static_cast<double>(m) * kPxPerMetre; }
+float to_m(double px) {
+  return static_cast<float>(px / kPxPerMetre);
+}
+double to_px(float m) {
+  return static_cast<double>(m) * kPxPerMetre;
+}
 
 // Screen angles turn counter-clockwise with y down; Box2D's turn the other way
 // in the same axes, so the sign flips. Adding 0.0 keeps 0 from reading -0.
-float to_rad(double deg) { return static_cast<float>(-deg / kDegPerRad); }
-double to_deg(float rad) { return -static_cast<double>(rad) * kDegPerRad + 0.0; }
+float to_rad(double deg) {
+  return static_cast<float>(-deg / kDegPerRad);
+}
+double to_deg(float rad) {
+  return -static_cast<double>(rad) * kDegPerRad + 0.0;
+}
 
 b2BodyType to_b2(PhysicsWorld::BodyType t) {
   switch (t) {
@@ -40,7 +48,7 @@ Pair ordered(PhysicsWorld::BodyId a, PhysicsWorld::BodyId b) {
   return a < b ? Pair{a, b} : Pair{b, a};
 }
 
-PhysicsWorld::BodyId id_of(const b2Body* b) {
+PhysicsWorld::BodyId id_of(b2Body* b) {
   return static_cast<PhysicsWorld::BodyId>(b->GetUserData().pointer);
 }
 
@@ -77,8 +85,8 @@ struct PhysicsWorld::Impl : b2ContactListener {
     const BodyId a = id_of(c->GetFixtureA()->GetBody());
     const BodyId b = id_of(c->GetFixtureB()->GetBody());
     if (++touch[ordered(a, b)] == 1) {
-      queued.push_back(Contact{a, b, users[static_cast<std::size_t>(a)],
-                               users[static_cast<std::size_t>(b)]});
+      queued.push_back(
+          Contact{a, b, users[static_cast<std::size_t>(a)], users[static_cast<std::size_t>(b)]});
     }
   }
 
@@ -87,6 +95,13 @@ struct PhysicsWorld::Impl : b2ContactListener {
     const BodyId b = id_of(c->GetFixtureB()->GetBody());
     auto it = touch.find(ordered(a, b));
     if (it != touch.end() && --it->second <= 0) touch.erase(it);
+  }
+
+  // Box2D reports the end of each touching contact when fixtures go; this
+  // only makes sure nothing of a vanished fixture set lingers.
+  void forget_touches(BodyId id) {
+    std::erase_if(touch,
+                  [id](const auto& e) { return e.first.first == id || e.first.second == id; });
   }
 
   void add_fixture(BodyId id, const b2Shape& shape, double density, double restitution,
@@ -127,13 +142,18 @@ PhysicsWorld::BodyId PhysicsWorld::create_body(BodyType type, double x_px, doubl
 void PhysicsWorld::destroy_body(BodyId id) {
   b2Body* b = impl_->get(id);
   if (!b) return;
-  impl_->world.DestroyBody(b);  // reports the end of its contacts first
+  impl_->world.DestroyBody(b);
+  impl_->forget_touches(id);
   impl_->bodies[static_cast<std::size_t>(id)] = nullptr;
   --impl_->live;
 }
 
-bool PhysicsWorld::exists(BodyId id) const { return impl_->get(id) != nullptr; }
-int PhysicsWorld::body_count() const { return impl_->live; }
+bool PhysicsWorld::exists(BodyId id) const {
+  return impl_->get(id) != nullptr;
+}
+int PhysicsWorld::body_count() const {
+  return impl_->live;
+}
 
 std::uint64_t PhysicsWorld::user(BodyId id) const {
   return impl_->get(id) ? impl_->users[static_cast<std::size_t>(id)] : 0;
@@ -151,9 +171,8 @@ void PhysicsWorld::add_circle(BodyId id, double radius_px, double density, doubl
   impl_->add_fixture(id, s, density, restitution, friction, sensor);
 }
 
-void PhysicsWorld::add_box(BodyId id, double w_px, double h_px, double density,
-                           double restitution, double friction, double ox_px, double oy_px,
-                           bool sensor) {
+void PhysicsWorld::add_box(BodyId id, double w_px, double h_px, double density, double restitution,
+                           double friction, double ox_px, double oy_px, bool sensor) {
   b2PolygonShape s;
   s.SetAsBox(to_m(w_px / 2), to_m(h_px / 2), b2Vec2(to_m(ox_px), to_m(oy_px)), 0.0f);
   impl_->add_fixture(id, s, density, restitution, friction, sensor);
@@ -163,6 +182,7 @@ void PhysicsWorld::clear_fixtures(BodyId id) {
   b2Body* b = impl_->get(id);
   if (!b) return;
   while (b2Fixture* f = b->GetFixtureList()) b->DestroyFixture(f);
+  impl_->forget_touches(id);
 }
 
 void PhysicsWorld::set_linear_damping(BodyId id, double d) {
@@ -273,7 +293,9 @@ std::vector<PhysicsWorld::BodyId> PhysicsWorld::touching_bodies(BodyId id) const
 void PhysicsWorld::set_fps(int fps) {
   if (fps >= 1) impl_->fps = fps;
 }
-int PhysicsWorld::fps() const { return impl_->fps; }
+int PhysicsWorld::fps() const {
+  return impl_->fps;
+}
 
 void PhysicsWorld::step(int fps) {
   if (impl_->stepping) return;  // a contact handler asked for a step
@@ -292,8 +314,14 @@ void PhysicsWorld::step(int fps) {
   impl_->stepping = false;
 }
 
-void PhysicsWorld::pause() { impl_->paused = true; }
-void PhysicsWorld::resume() { impl_->paused = false; }
-bool PhysicsWorld::paused() const { return impl_->paused; }
+void PhysicsWorld::pause() {
+  impl_->paused = true;
+}
+void PhysicsWorld::resume() {
+  impl_->paused = false;
+}
+bool PhysicsWorld::paused() const {
+  return impl_->paused;
+}
 
 }  // namespace ok

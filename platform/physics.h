@@ -57,8 +57,8 @@ class PhysicsWorld {
 
   // --- fixtures -----------------------------------------------------------
   /// A circle centred at (ox, oy) px from the body's origin.
-  void add_circle(BodyId id, double radius_px, double density, double restitution,
-                  double friction, double ox_px = 0, double oy_px = 0, bool sensor = false);
+  void add_circle(BodyId id, double radius_px, double density, double restitution, double friction,
+                  double ox_px = 0, double oy_px = 0, bool sensor = false);
   /// An axis-aligned (in the body's frame) box of w x h px whose CENTRE lies at
   /// (ox, oy) px from the body's origin. A wall square placed by its top-left
   /// corner is a static body at that corner with add_box(id, 50, 50, ..., 25, 25).
