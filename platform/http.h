@@ -1,0 +1,63 @@
+// Asynchronous HTTP GET for the frame loop: start a request, keep its handle,
+// and collect the finished replies once per frame with poll(). No threads of
+// our own; poll() never blocks.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ok {
+
+struct HttpReply {
+  int handle = 0;
+  /// True when a whole HTTP reply arrived (whatever its status); false when
+  /// the request failed: refused, timed out, cancelled by the network switch,
+  /// bad address, reply too large, TLS error...
+  bool ok = false;
+  /// HTTP status code, 0 when no status line was received.
+  long status = 0;
+  /// The reply's body (empty on failure).
+  std::string body;
+  /// What went wrong when !ok, for logs and messages; empty when ok.
+  std::string error;
+
+  /// A whole reply with a 2xx status.
+  bool success() const { return ok && status >= 200 && status <= 299; }
+};
+
+class HttpClient {
+ public:
+  /// Larger replies fail, so a strange server cannot eat memory.
+  static constexpr std::size_t kMaxBody = 64 * 1024;
+  static constexpr int kDefaultTimeoutMs = 10000;
+
+  HttpClient();
+  ~HttpClient();
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  /// Starts a GET of an http:// or https:// address and returns its handle
+  /// (from 1 upward, never reused). The reply always comes through poll(),
+  /// never from here: also for a refused address or while offline.
+  /// `timeout_ms` bounds the whole request, connection included.
+  int get(const std::string& url, int timeout_ms = kDefaultTimeoutMs);
+  /// Advances the transfers without blocking and appends every reply finished
+  /// since the last call to `done`. Call once per frame.
+  void poll(std::vector<HttpReply>& done);
+  /// Drops a request; no reply will come for it. Unknown handles are ignored.
+  void cancel(int handle);
+  /// Whether any request is still running or has a reply waiting for poll().
+  bool busy() const;
+  /// Network off: every request started from now on fails (ok = false) at the
+  /// next poll without touching the network. Running requests go on.
+  void set_offline(bool offline);
+  bool offline() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ok
