@@ -1,6 +1,7 @@
 // Asynchronous HTTP GET for the frame loop: start a request, keep its handle,
 // and collect the finished replies once per frame with poll(). No threads of
-// our own; poll() never blocks.
+// our own; poll() never blocks. Redirects are not followed (a 3xx reply
+// arrives as it is), and TLS certificates are checked.
 #pragma once
 
 #include <cstddef>

@@ -121,7 +121,7 @@ struct PhysicsWorld::Impl : b2ContactListener {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
-  // Destroying the world would report contact ends into a half-destroyed Impl.
+  // Nothing may reach the listener while the members behind the world go.
   impl_->world.SetContactListener(nullptr);
 }
 
