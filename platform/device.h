@@ -17,7 +17,7 @@ class Device {
   bool virtual_clock() const { return virtual_; }
   long long ms() const;
   long long us() const;
-  /// Moves the virtual clock on (headless frame pacing, `stall`).
+  /// Moves the clock on: headless frame pacing, and `stall` on either clock.
   void advance_us(long long us) { virt_us_ += us; }
 
   /// Now as a date value: days since 30 December 1899 00:00 local time.

@@ -158,6 +158,7 @@ class Engine {
   void count_timers();
   void follow_view();
   void draw();
+  void apply_stall();
   void change_room();
   void enter_room(const std::string& name);
   void sweep();
@@ -185,6 +186,8 @@ class Engine {
 
   Gfx gfx_;
   Input input_;
+  Input dialog_input_;  ///< what an open dialog sees instead of the game
+  long long clock_frac_ = 0;  ///< thousandths of a ms carried by the virtual clock
   Audio audio_;
   Dialogs dialogs_;
   Device device_;

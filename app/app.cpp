@@ -1,0 +1,228 @@
+#include "app/app.h"
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "app/rooms.h"
+#include "app/script.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "app/state_dump.h"
+#include "platform/engine.h"
+#include "platform/files.h"
+#include "platform/sdl_events.h"
+#include "state/game_state.h"
+#include "state/hooks.h"
+
+namespace ok {
+namespace {
+
+struct Cli {
+  bool headless = false;
+  std::string save_dir, config, display, script, record, dump_state, room;
+  long long frames = 0;
+  std::optional<std::uint64_t> seed;
+  std::vector<std::string> sets;
+};
+
+int fail(const std::string& msg, int code = 2) {
+  std::fprintf(stderr, "orbitkick: %s\n", msg.c_str());
+  return code;
+}
+
+bool parse_display(const std::string& s, int& w, int& h) {
+  int a = 0, b = 0;
+  char x = 0, extra = 0;
+  if (std::sscanf(s.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X'))
+    return false;
+  if (a < 16 || b < 16 || a > 16384 || b > 16384) return false;
+  w = a;
+  h = b;
+  return true;
+}
+
+std::string device_language() {
+  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (v && std::strlen(v) >= 2 && std::isalpha(static_cast<unsigned char>(v[0])) &&
+        std::isalpha(static_cast<unsigned char>(v[1])) && std::string_view(v) != "C" &&
+        std::string_view(v, 5) != "POSIX") {
+      return {static_cast<char>(std::tolower(v[0])), static_cast<char>(std::tolower(v[1]))};
+    }
+  }
+  return "en";
+}
+
+std::filesystem::path asset_dir() {
+  if (const char* v = std::getenv("ORBITKICK_ASSETS"); v && *v) return v;
+  return OK_ASSET_DIR_APP;
+}
+
+}  // namespace
+
+int app_main(int argc, char** argv) {
+  Cli c;
+  CLI::App app{"Orbitkick: steer a planet, pull the ball in with its gravity, shoot it home."};
+  app.add_flag("--headless", c.headless, "Run without a window, on a virtual clock");
+  app.add_option("--save-dir", c.save_dir, "Save directory (default: $XDG_DATA_HOME/orbitkick)");
+  app.add_option("--config", c.config, "Settings file (default: $XDG_CONFIG_HOME/orbitkick/orbitkick.ini)");
+  app.add_option("--display", c.display, "Pretend the display is WxH physical pixels");
+  app.add_option("--seed", c.seed, "Seed every random draw");
+  app.add_option("--script", c.script, "Feed events from a script file");
+  app.add_option("--record", c.record, "Record every outside event to a file");
+  app.add_option("--frames", c.frames, "End the run after this frame")->check(CLI::NonNegativeNumber);
+  app.add_option("--dump-state", c.dump_state, "Write the state dump here at the end");
+  app.add_option("--room", c.room, "Go straight to this room after start-up");
+  app.add_option("--set", c.sets, "Set a game-state field, FIELD=VALUE (repeatable)");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::printf("%s", app.help().c_str());
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    return fail(e.what());
+  }
+
+  StartOptions& so = start_options();
+  Script script;
+  if (!c.script.empty()) {
+    auto bytes = files::read_path(c.script);
+    if (!bytes) return fail("cannot read script " + c.script);
+    std::string err;
+    auto sc = parse_script(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &err);
+    if (!sc) return fail("script " + c.script + ": " + err);
+    script = std::move(*sc);
+  }
+  std::string display = c.display;
+  if (display.empty() && script.display) display = *script.display;
+  if (display.empty()) display = "1920x1080";
+  if (!parse_display(display, so.display_w, so.display_h))
+    return fail("--display wants WxH, for example 1920x1080, not " + display);
+  so.seed = c.seed ? c.seed : script.seed;
+  so.room = c.room;
+  for (const std::string& s : c.sets) {
+    auto eq = s.find('=');
+    if (eq == std::string::npos || eq == 0) return fail("--set wants FIELD=VALUE, not " + s);
+    so.sets.emplace_back(s.substr(0, eq), s.substr(eq + 1));
+  }
+
+  std::string err;
+  std::filesystem::path cfg = c.config.empty() ? default_config_file() : std::filesystem::path(c.config);
+  if (!load_settings(cfg, &err)) return fail(err);
+  std::filesystem::path save = c.save_dir.empty() ? default_save_dir() : std::filesystem::path(c.save_dir);
+  if (!files::init_save_dir(save, &err)) return fail("save directory: " + err, 1);
+
+  std::unique_ptr<std::ofstream> rec;
+  if (!c.record.empty()) {
+    rec = std::make_unique<std::ofstream>(c.record, std::ios::trunc);
+    if (!*rec) return fail("cannot write recording " + c.record, 1);
+  }
+
+  Engine eng;
+  Device& dev = eng.device();
+  dev.set_virtual_clock(c.headless);
+  dev.display_w = so.display_w;
+  dev.display_h = so.display_h;
+  dev.set_language(device_language());
+  dev.allow_launch = !c.headless;
+  GfxConfig gc;
+  gc.headless = c.headless;
+  gc.asset_dir = asset_dir();
+  if (!eng.gfx().init(gc, &err)) return fail("cannot open the display: " + err, 1);
+  // Without rasterising, headless frames cost almost nothing; frames that
+  // are screenshot are drawn for real.
+  eng.gfx().set_rasterize(!c.headless);
+  eng.audio().init(gc.asset_dir, !c.headless);
+  set_save_failure_reporter([](std::string_view text) {
+    engine().dialogs().message(std::string(text), gs().language == "ko");
+  });
+  set_user_property_hook([](std::string_view name, std::string_view value) {
+    engine().services().analytics.user_property(std::string(name), std::string(value));
+  });
+  register_rooms();
+  if (!so.room.empty() && !eng.room_def(so.room)) return fail("no room named " + so.room);
+
+  if (!so.seed) {
+    so.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+  if (rec) *rec << recording_header(*so.seed, display) << "\n";
+
+  // Script lines, fed at the start of their frame.
+  std::size_t next_line = 0;
+  std::vector<const ScriptLine*> after_frame;
+  eng.set_frame_feed([&](long long frame) {
+    bool shoot = false;
+    while (next_line < script.lines.size() && script.lines[next_line].frame <= frame) {
+      const ScriptLine& l = script.lines[next_line++];
+      if (l.cmd == ScriptLine::Cmd::Input)
+        eng.queue_input(l.event);
+      else
+        after_frame.push_back(&l);
+      shoot |= l.cmd == ScriptLine::Cmd::Screenshot;
+    }
+    if (c.headless) eng.gfx().set_rasterize(shoot);
+  });
+  if (rec) {
+    eng.set_event_tap([&](long long frame, const InputEvent& e) {
+      *rec << format_event(frame, e) << "\n";
+    });
+  }
+  int exit_code = 0;
+  eng.set_frame_done([&](long long frame) {
+    for (const ScriptLine* l : after_frame) {
+      if (l->cmd == ScriptLine::Cmd::Screenshot) {
+        if (!eng.gfx().save_png(l->file))
+          std::fprintf(stderr, "orbitkick: cannot write screenshot %s\n", l->file.c_str());
+      } else if (l->cmd == ScriptLine::Cmd::Dump) {
+        if (!write_state_dump(l->file))
+          std::fprintf(stderr, "orbitkick: cannot write dump %s\n", l->file.c_str());
+      } else if (l->cmd == ScriptLine::Cmd::Quit) {
+        if (rec) *rec << frame << " quit\n";
+        eng.request_quit();
+      }
+    }
+    after_frame.clear();
+    if (c.frames > 0 && frame >= c.frames) eng.request_quit();
+  });
+
+  eng.start("rm_init");
+  using clock = std::chrono::steady_clock;
+  auto next = clock::now();
+  std::vector<InputEvent> events;
+  while (!eng.quit_requested()) {
+    if (!c.headless) {
+      events.clear();
+      poll_sdl_events(eng.gfx(), events);
+      for (auto& e : events) eng.queue_input(std::move(e));
+      bool typing = false;
+      for (const Dialog& d : eng.dialogs().open()) typing |= d.kind == Dialog::Kind::TextEntry;
+      set_text_input(typing);
+    }
+    eng.run_frame();
+    if (!c.headless) {
+      // Pace at the target frame rate; after a long hitch start afresh.
+      next += std::chrono::microseconds(1000000 / std::max(1, eng.fps()));
+      auto now = clock::now();
+      if (next > now)
+        std::this_thread::sleep_until(next);
+      else if (now - next > std::chrono::milliseconds(250))
+        next = now;
+    }
+  }
+  if (!c.dump_state.empty() && !write_state_dump(c.dump_state)) {
+    std::fprintf(stderr, "orbitkick: cannot write %s\n", c.dump_state.c_str());
+    exit_code = 1;
+  }
+  if (rec) rec->flush();
+  eng.audio().shutdown();
+  eng.gfx().shutdown();
+  return exit_code;
+}
+
+}  // namespace ok

@@ -1,0 +1,207 @@
+#include "app/script.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+namespace ok {
+namespace {
+
+std::vector<std::string_view> split_ws(std::string_view s) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    std::size_t j = i;
+    while (j < s.size() && s[j] != ' ' && s[j] != '\t') ++j;
+    if (j > i) out.push_back(s.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+template <class T>
+bool parse_num(std::string_view s, T& out) {
+  if (s.empty()) return false;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool parse_real(std::string_view s, double& out) {
+  if (!parse_num(s, out)) return false;
+  return std::isfinite(out);
+}
+
+// The rest of the line after the first `skip` words, for free text.
+std::string_view rest_after(std::string_view line, int skip) {
+  std::size_t i = 0;
+  for (int w = 0; w < skip; ++w) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+  }
+  if (i < line.size()) ++i;  // the one separator
+  return i <= line.size() ? line.substr(i) : std::string_view{};
+}
+
+std::string fmt_real(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.17g", v);
+  return buf;
+}
+
+}  // namespace
+
+std::optional<Script> parse_script(std::string_view text, std::string* error) {
+  Script sc;
+  long long last_frame = 0;
+  int line_no = 0;
+  auto fail = [&](const std::string& why) -> std::optional<Script> {
+    if (error) *error = "line " + std::to_string(line_no) + ": " + why;
+    return std::nullopt;
+  };
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t nl = text.find('\n', pos);
+    std::string_view line = text.substr(pos, nl == std::string_view::npos ? text.npos : nl - pos);
+    pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
+    ++line_no;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // Header of a recording: "# orbitkick recording 1 seed=N display=WxH".
+    if (line.rfind("# orbitkick recording", 0) == 0) {
+      for (auto w : split_ws(line)) {
+        std::uint64_t seed = 0;
+        if (w.rfind("seed=", 0) == 0 && parse_num(w.substr(5), seed)) sc.seed = seed;
+        if (w.rfind("display=", 0) == 0) sc.display = std::string(w.substr(8));
+      }
+      continue;
+    }
+    // Comments: '#' at the start of a word. Free-text commands keep theirs.
+    auto words = split_ws(line);
+    if (words.empty() || words[0][0] == '#') continue;
+    if (words.size() < 2) return fail("expected FRAME COMMAND");
+    ScriptLine sl;
+    sl.line_no = line_no;
+    if (!parse_num(words[0], sl.frame) || sl.frame < 1) return fail("bad frame number");
+    if (sl.frame < last_frame) return fail("frames must not decrease");
+    last_frame = sl.frame;
+    std::string_view cmd = words[1];
+    // Drop a trailing comment for commands without free text.
+    std::vector<std::string_view> args;
+    for (std::size_t i = 2; i < words.size() && words[i][0] != '#'; ++i) args.push_back(words[i]);
+    auto need = [&](std::size_t n) { return args.size() == n; };
+    InputEvent& e = sl.event;
+    using K = InputEvent::Kind;
+    if (cmd == "touch_down" || cmd == "touch_move" || cmd == "touch_up") {
+      if (!need(3)) return fail(std::string(cmd) + " needs F X Y");
+      if (!parse_num(args[0], e.finger) || e.finger < 0 || e.finger > 2)
+        return fail("finger must be 0, 1 or 2");
+      if (!parse_real(args[1], e.x) || !parse_real(args[2], e.y)) return fail("bad coordinate");
+      e.kind = cmd == "touch_down" ? K::TouchDown : cmd == "touch_move" ? K::TouchMove : K::TouchUp;
+    } else if (cmd == "key_down" || cmd == "key_up") {
+      if (!need(1)) return fail(std::string(cmd) + " needs a key name");
+      auto k = key_from_name(args[0]);
+      if (!k) return fail("unknown key " + std::string(args[0]));
+      e.kind = cmd == "key_down" ? K::KeyDown : K::KeyUp;
+      e.key = *k;
+    } else if (cmd == "wheel_up" || cmd == "wheel_down") {
+      if (!need(0)) return fail(std::string(cmd) + " takes no arguments");
+      e.kind = cmd == "wheel_up" ? K::WheelUp : K::WheelDown;
+    } else if (cmd == "answer") {
+      if (!need(1) || (args[0] != "yes" && args[0] != "no")) return fail("answer yes or answer no");
+      e.kind = args[0] == "yes" ? K::AnswerYes : K::AnswerNo;
+    } else if (cmd == "answer_text") {
+      e.kind = K::AnswerText;
+      e.text = std::string(rest_after(line, 2));
+    } else if (cmd == "type") {
+      e.kind = K::Text;
+      e.text = std::string(rest_after(line, 2));
+      if (e.text.empty()) return fail("type needs text");
+    } else if (cmd == "answer_cancel" || cmd == "dismiss" || cmd == "quit") {
+      if (!need(0)) return fail(std::string(cmd) + " takes no arguments");
+      if (cmd == "quit") {
+        sl.cmd = ScriptLine::Cmd::Quit;
+      } else {
+        e.kind = cmd == "dismiss" ? K::Dismiss : K::AnswerCancel;
+      }
+    } else if (cmd == "network") {
+      if (!need(1) || (args[0] != "on" && args[0] != "off")) return fail("network on or off");
+      e.kind = args[0] == "on" ? K::NetworkOn : K::NetworkOff;
+    } else if (cmd == "stall") {
+      if (!need(1) || !parse_num(args[0], e.ms) || e.ms < 0 || e.ms > 3600000)
+        return fail("stall needs milliseconds (0 to 3600000)");
+      e.kind = K::Stall;
+    } else if (cmd == "screenshot" || cmd == "dump") {
+      if (!need(1)) return fail(std::string(cmd) + " needs a file");
+      sl.cmd = cmd == "dump" ? ScriptLine::Cmd::Dump : ScriptLine::Cmd::Screenshot;
+      sl.file = std::string(args[0]);
+    } else {
+      return fail("unknown command " + std::string(cmd));
+    }
+    sc.lines.push_back(std::move(sl));
+  }
+  return sc;
+}
+
+std::string format_event(long long frame, const InputEvent& e) {
+  using K = InputEvent::Kind;
+  std::ostringstream o;
+  o << frame << ' ';
+  switch (e.kind) {
+    case K::TouchDown:
+    case K::TouchMove:
+    case K::TouchUp:
+      o << (e.kind == K::TouchDown ? "touch_down " : e.kind == K::TouchMove ? "touch_move " : "touch_up ")
+        << e.finger << ' ' << fmt_real(e.x) << ' ' << fmt_real(e.y);
+      break;
+    case K::KeyDown:
+      o << "key_down " << key_name(e.key);
+      break;
+    case K::KeyUp:
+      o << "key_up " << key_name(e.key);
+      break;
+    case K::WheelUp:
+      o << "wheel_up";
+      break;
+    case K::WheelDown:
+      o << "wheel_down";
+      break;
+    case K::Text:
+      o << "type " << e.text;
+      break;
+    case K::AnswerYes:
+      o << "answer yes";
+      break;
+    case K::AnswerNo:
+      o << "answer no";
+      break;
+    case K::AnswerText:
+      o << "answer_text " << e.text;
+      break;
+    case K::AnswerCancel:
+      o << "answer_cancel";
+      break;
+    case K::Dismiss:
+      o << "dismiss";
+      break;
+    case K::NetworkOn:
+      o << "network on";
+      break;
+    case K::NetworkOff:
+      o << "network off";
+      break;
+    case K::Stall:
+      o << "stall " << e.ms;
+      break;
+    case K::Quit:
+      o << "quit";
+      break;
+  }
+  return o.str();
+}
+
+std::string recording_header(std::uint64_t seed, const std::string& display) {
+  return "# orbitkick recording 1 seed=" + std::to_string(seed) + " display=" + display;
+}
+
+}  // namespace ok

@@ -1,0 +1,16 @@
+// Setting a game-state field by its name from text ("planet=9",
+// "lvlck[0][3]=2"), for --set.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "state/game_state.h"
+
+namespace ok {
+
+/// False (with the reason in *error) for an unknown field, a bad index or a
+/// value that is not of the field's type.
+bool set_field(GameState& g, std::string_view field, std::string_view value, std::string* error);
+
+}  // namespace ok

@@ -1,0 +1,32 @@
+// Deployment settings the program needs but does not fix: server addresses,
+// ad identifiers and page addresses, read from the settings file.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace ok {
+
+struct Settings {
+  std::string time_server = "http://127.0.0.1:8470";
+  std::string coupon_server = "http://127.0.0.1:8470";
+  std::string cloud_server = "http://127.0.0.1:8470";
+  std::string ad_unit_id = "orbitkick-house-interstitial";
+  std::string ad_test_device = "orbitkick-desktop";
+  std::string store_url = "https://orbitkick.example/store";
+  std::string social_url = "https://orbitkick.example/community";
+};
+
+/// The settings of this run.
+Settings& settings();
+
+/// Reads the settings file; a missing file keeps the defaults. False (with
+/// `error` set) when the file exists but cannot be read.
+bool load_settings(const std::filesystem::path& file, std::string* error);
+
+/// $XDG_CONFIG_HOME/orbitkick/orbitkick.ini (unset or empty: ~/.config).
+std::filesystem::path default_config_file();
+/// $XDG_DATA_HOME/orbitkick (unset or empty: ~/.local/share).
+std::filesystem::path default_save_dir();
+
+}  // namespace ok

@@ -1,0 +1,50 @@
+#include "app/state_dump.h"
+
+#include <fstream>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/files.h"
+#include "state/game_state.h"
+
+namespace ok {
+namespace {
+std::function<nlohmann::json()>& bodies_provider() {
+  static std::function<nlohmann::json()> p;
+  return p;
+}
+}  // namespace
+
+void set_bodies_provider(std::function<nlohmann::json()> provider) {
+  bodies_provider() = std::move(provider);
+}
+
+nlohmann::json state_dump() {
+  Engine& e = engine();
+  nlohmann::json j;
+  j["frame"] = e.frame();
+  j["room"] = e.room();
+  nlohmann::json st;
+  to_json(st, gs());
+  j["state"] = st;
+  nlohmann::json open = nlohmann::json::array();
+  for (const Dialog& d : e.dialogs().open()) {
+    const char* kind = d.kind == Dialog::Kind::Message    ? "message"
+                       : d.kind == Dialog::Kind::Question ? "question"
+                                                          : "text";
+    open.push_back({{"kind", kind}, {"text", d.text}});
+  }
+  j["dialogs_open"] = open;
+  j["messages"] = e.dialogs().shown();
+  j["sounds"] = e.audio().effects_played();
+  if (e.room() == "rm_ingame" && bodies_provider()) j["bodies"] = bodies_provider()();
+  return j;
+}
+
+bool write_state_dump(const std::filesystem::path& file) {
+  std::string text = state_dump().dump(2) + "\n";
+  return files::write_atomic_path(
+      file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+}  // namespace ok

@@ -1,0 +1,17 @@
+// The state dump: frame, room, the game-state record, open dialogs, texts
+// shown, sounds played and, in a match, the bodies.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+namespace ok {
+
+nlohmann::json state_dump();
+bool write_state_dump(const std::filesystem::path& file);
+
+/// The match supplies its bodies (name, x, y, velocity) while it runs.
+void set_bodies_provider(std::function<nlohmann::json()> provider);
+
+}  // namespace ok

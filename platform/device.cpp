@@ -1,0 +1,64 @@
+#include "platform/device.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <ctime>
+
+extern char** environ;
+
+namespace ok {
+namespace {
+
+// Days from 1970-01-01 to a civil date (proleptic Gregorian).
+long long days_from_civil(int y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+}  // namespace
+
+double date_value(int year, int month, int day, int hour, int minute, double second) {
+  // 1899-12-30 is 25569 days before 1970-01-01.
+  long long days = days_from_civil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+  return static_cast<double>(days + 25569) + (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
+}
+
+long long Device::us() const {
+  if (virtual_) return virt_us_;
+  using namespace std::chrono;
+  // A real clock still honours jumps (a scripted stall) on top of real time.
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count() + virt_us_;
+}
+
+long long Device::ms() const { return us() / 1000; }
+
+double Device::now_date_value() const {
+  if (fixed_date_ != 0) return fixed_date_;
+  std::time_t t = std::time(nullptr);
+  std::tm lt{};
+  localtime_r(&t, &lt);
+  return date_value(lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, lt.tm_hour, lt.tm_min, lt.tm_sec);
+}
+
+void Device::open_url(const std::string& url) {
+  opened_.push_back(url);
+  if (!allow_launch) return;
+  // Only web addresses, and never through a shell.
+  if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return;
+  pid_t pid = 0;
+  const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) ==
+      0) {
+    // Reaped lazily; xdg-open returns quickly.
+    int st = 0;
+    waitpid(pid, &st, WNOHANG);
+  }
+}
+
+}  // namespace ok

@@ -1,0 +1,359 @@
+#include "platform/engine.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/http.h"
+#include "platform/physics.h"
+#include "platform/services.h"
+
+namespace ok {
+namespace {
+Engine* g_engine = nullptr;
+}
+
+Engine::Engine() {
+  if (g_engine) throw std::logic_error("only one Engine may exist");
+  g_engine = this;
+  http_ = std::make_unique<HttpClient>();
+  services_ = std::make_unique<Services>();
+}
+
+Engine::~Engine() {
+  objects_.clear();
+  parked_.clear();
+  physics_.reset();
+  g_engine = nullptr;
+}
+
+Engine& Engine::get() {
+  if (!g_engine) throw std::logic_error("no Engine exists");
+  return *g_engine;
+}
+
+bool Engine::exists() { return g_engine != nullptr; }
+
+HttpClient& Engine::http() { return *http_; }
+Services& Engine::services() { return *services_; }
+
+// --- rooms ---
+
+void Engine::add_room(RoomDef def) {
+  if (auto* existing = room_def(def.name)) {
+    *existing = std::move(def);
+    return;
+  }
+  rooms_.push_back(std::move(def));
+}
+
+RoomDef* Engine::room_def(std::string_view name) {
+  for (auto& r : rooms_)
+    if (r.name == name) return &r;
+  return nullptr;
+}
+
+void Engine::goto_room(std::string_view name) {
+  if (!room_def(name)) {
+    std::fprintf(stderr, "orbitkick: no room named %.*s\n", static_cast<int>(name.size()),
+                 name.data());
+    return;
+  }
+  next_room_ = std::string(name);
+}
+
+void Engine::goto_next_room() {
+  for (std::size_t i = 0; i + 1 < rooms_.size(); ++i)
+    if (rooms_[i].name == room_) {
+      next_room_ = rooms_[i + 1].name;
+      return;
+    }
+}
+
+int Engine::room_width() const {
+  for (auto& r : rooms_)
+    if (r.name == room_) return r.width;
+  return 800;
+}
+
+int Engine::room_height() const {
+  for (auto& r : rooms_)
+    if (r.name == room_) return r.height;
+  return 450;
+}
+
+void Engine::set_room_size(std::string_view name, int w, int h) {
+  if (auto* r = room_def(name)) {
+    r->width = w;
+    r->height = h;
+  }
+}
+
+void Engine::start(std::string_view first_room) {
+  if (!room_def(first_room)) throw std::invalid_argument("unknown room " + std::string(first_room));
+  enter_room(std::string(first_room));
+}
+
+// --- objects ---
+
+void Engine::adopt(std::unique_ptr<Object> obj) {
+  obj->id_ = next_id_++;
+  obj->created_seq_ = seq_++;
+  Object* raw = obj.get();
+  objects_.push_back(std::move(obj));
+  raw->on_create();
+}
+
+Object* Engine::find(ObjId id) const {
+  if (id == kNoObj) return nullptr;
+  for (auto& o : objects_)
+    if (o->id_ == id) return o->alive_ ? o.get() : nullptr;
+  return nullptr;
+}
+
+std::vector<Object*> Engine::objects() const {
+  std::vector<Object*> out;
+  for (auto& o : objects_)
+    if (o->alive_) out.push_back(o.get());
+  return out;
+}
+
+void Engine::deactivate_all(const std::function<bool(Object&)>& keep) {
+  for (auto& o : objects_)
+    if (o->alive_ && !keep(*o)) o->active_ = false;
+}
+
+void Engine::activate_all() {
+  for (auto& o : objects_) o->active_ = true;
+}
+
+template <class F>
+void Engine::each_active(F&& f) {
+  // By index: handlers may create objects, which then take part at once.
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    Object* o = objects_[i].get();
+    if (o->alive_ && o->active_) f(*o);
+  }
+}
+
+void Engine::sweep() {
+  std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o->alive_; });
+}
+
+PhysicsWorld& Engine::create_physics() {
+  physics_ = std::make_unique<PhysicsWorld>();
+  physics_->set_fps(fps_);
+  physics_->set_contact_listener([this](const PhysicsWorld::Contact& c) {
+    Object* a = find(static_cast<ObjId>(c.user_a));
+    Object* b = find(static_cast<ObjId>(c.user_b));
+    if (!a || !b) return;
+    a->on_contact(*b);
+    if (b->alive_ && a->alive_) b->on_contact(*a);
+  });
+  return *physics_;
+}
+
+void Engine::destroy_physics() { physics_.reset(); }
+
+// --- the loop ---
+
+void Engine::queue_input(InputEvent e) { pending_input_.push_back(std::move(e)); }
+
+void Engine::post_async(AsyncEvent e) { pending_async_.push_back(std::move(e)); }
+
+void Engine::apply_input() {
+  // While a dialog is open it takes all input; the game sees none.
+  const bool modal = dialogs_.any_open();
+  Input& dialog_input = dialog_input_;
+  input_.begin_frame();
+  dialog_input.begin_frame();
+  std::vector<InputEvent> events;
+  events.swap(pending_input_);
+  using K = InputEvent::Kind;
+  for (const InputEvent& e : events) {
+    if (tap_) tap_(frame_, e);
+    switch (e.kind) {
+      case K::AnswerYes:
+        dialogs_.answer_question(true);
+        break;
+      case K::AnswerNo:
+        dialogs_.answer_question(false);
+        break;
+      case K::AnswerText:
+        dialogs_.answer_text(e.text);
+        break;
+      case K::AnswerCancel:
+        dialogs_.cancel_text();
+        break;
+      case K::Dismiss:
+        dialogs_.dismiss_message();
+        break;
+      case K::NetworkOn:
+      case K::NetworkOff:
+        device_.set_online(e.kind == K::NetworkOn);
+        http_->set_offline(e.kind == K::NetworkOff);
+        break;
+      case K::Stall:
+        stall_ms_ += e.ms;
+        break;
+      case K::Quit:
+        quit_ = true;
+        break;
+      default:
+        if (modal)
+          dialog_input.apply(e);
+        else
+          input_.apply(e);
+        break;
+    }
+  }
+  if (modal) {
+    input_.release_all();
+    input_.begin_frame();
+    dialogs_.handle_input(dialog_input, gfx_.width(), gfx_.height());
+  }
+}
+
+void Engine::deliver_async() {
+  std::vector<AsyncEvent> events;
+  events.swap(pending_async_);
+  for (auto& a : dialogs_.take_answers()) events.push_back(std::move(a));
+  std::vector<HttpReply> replies;
+  http_->poll(replies);
+  for (auto& r : replies) {
+    AsyncEvent e;
+    e.kind = AsyncEvent::Kind::Http;
+    e.handle = r.handle;
+    e.status = r.ok ? 1 : 0;
+    e.http_status = r.status;
+    e.text = std::move(r.body);
+    events.push_back(std::move(e));
+  }
+  for (const AsyncEvent& e : events) each_active([&](Object& o) { o.on_async(e); });
+}
+
+void Engine::count_timers() {
+  each_active([](Object& o) {
+    for (int n = 0; n < Object::kTimers; ++n) {
+      int& t = o.timer[n];
+      if (t == 0) {
+        t = -1;
+      } else if (t > 0) {
+        if (--t == 0 && o.alive_) o.on_timer(n);
+      }
+    }
+  });
+}
+
+void Engine::follow_view() {
+  if (view_.follow == kNoObj) return;
+  Object* o = find(view_.follow);
+  if (!o) return;
+  const double rw = room_width(), rh = room_height();
+  view_.x = std::clamp(o->x - view_.w / 2, 0.0, std::max(0.0, rw - view_.w));
+  view_.y = std::clamp(o->y - view_.h / 2, 0.0, std::max(0.0, rh - view_.h));
+}
+
+void Engine::apply_stall() {
+  if (stall_ms_ > 0) device_.advance_us(stall_ms_ * 1000);
+  stall_ms_ = 0;
+}
+
+void Engine::draw() {
+  // Headless, time passes while a frame is drawn: one frame at the target
+  // rate, plus any stall the script asked for.
+  if (device_.virtual_clock()) {
+    long long step_thou = 1000000 / std::max(1, fps_);
+    long long whole = (step_thou + clock_frac_) / 1000;
+    clock_frac_ = (step_thou + clock_frac_) % 1000;
+    device_.advance_us(whole * 1000);
+  }
+  apply_stall();
+  std::vector<Object*> order;
+  for (auto& o : objects_)
+    if (o->alive_ && o->active_ && o->visible) order.push_back(o.get());
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Object* a, const Object* b) { return a->depth > b->depth; });
+  gfx_.begin_frame();
+  gfx_.begin_world_pass(view_);
+  for (Object* o : order)
+    if (o->alive_) o->on_draw();
+  gfx_.begin_overlay_pass();
+  for (Object* o : order)
+    if (o->alive_) o->on_draw_overlay();
+  dialogs_.draw(gfx_, gfx_.width(), gfx_.height());
+  gfx_.end_frame();
+  for (Object* o : order)
+    if (o->alive_) o->on_draw_end();
+}
+
+void Engine::run_frame() {
+  ++frame_;
+  if (feed_) feed_(frame_);
+  apply_input();
+  deliver_async();
+  each_active([](Object& o) { o.on_begin_step(); });
+  count_timers();
+  for (int k = 1; k < kKeyCount; ++k) {
+    Key key = static_cast<Key>(k);
+    if (input_.key_pressed(key)) each_active([&](Object& o) { o.on_key_press(key); });
+  }
+  each_active([](Object& o) { o.on_step(); });
+  if (physics_) physics_->step(fps_);
+  each_active([](Object& o) { o.on_end_step(); });
+  follow_view();
+  if (draw_enabled_) {
+    draw();
+  } else {
+    apply_stall();
+  }
+  sweep();
+  if (!next_room_.empty()) change_room();
+  if (done_) done_(frame_);
+}
+
+void Engine::change_room() {
+  std::string next;
+  next.swap(next_room_);
+  each_active([](Object& o) { o.on_room_end(); });
+  const RoomDef* cur = room_def(room_);
+  std::vector<std::unique_ptr<Object>> keep, park;
+  for (auto& o : objects_) {
+    if (!o->alive_) continue;
+    if (o->persistent_)
+      keep.push_back(std::move(o));
+    else if (cur && cur->persistent)
+      park.push_back(std::move(o));
+  }
+  // Objects of an ordinary room end here, before the world their bodies live in.
+  objects_.clear();
+  if (cur && cur->persistent) {
+    for (auto& o : park) o->active_ = false;
+    parked_[room_] = std::move(park);
+  }
+  if (physics_) physics_.reset();
+  objects_ = std::move(keep);
+  enter_room(next);
+}
+
+void Engine::enter_room(const std::string& name) {
+  room_ = name;
+  RoomDef* def = room_def(name);
+  view_ = def->view;
+  auto it = parked_.find(name);
+  if (it != parked_.end()) {
+    for (auto& o : it->second) {
+      o->active_ = true;
+      objects_.push_back(std::move(o));
+    }
+    parked_.erase(it);
+    std::stable_sort(objects_.begin(), objects_.end(), [](const auto& a, const auto& b) {
+      return a->created_seq_ < b->created_seq_;
+    });
+  } else if (def->create) {
+    def->create();
+  }
+  each_active([](Object& o) { o.on_room_start(); });
+}
+
+}  // namespace ok
