@@ -1,0 +1,96 @@
+// The save files: options ("option.dat"), the profile in two blocks
+// ("player.dat", "playerbig.dat"), the match-in-progress flag
+// ("laststate.dat"), the used coupon lists ("m.coupon", "sm.coupon") and
+// the block sizes ("datasize.ini"), with their byte layouts and loader rules.
+//
+// Every write replaces its files atomically; files written together (a block
+// and "datasize.ini") are replaced together. A failed write leaves the files
+// and the record as they were, returns SaveResult::kFailed and shows the
+// player one message through the hook of state/hooks.h. Loaders accept any
+// bytes on disk: missing data takes the field's default, values outside a
+// field's range are clamped or defaulted.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "state/game_state.h"
+
+namespace ok {
+
+inline constexpr std::string_view kOptionFile = "option.dat";
+inline constexpr std::string_view kPlayerFile = "player.dat";
+inline constexpr std::string_view kProfileFile = "playerbig.dat";
+inline constexpr std::string_view kStateFile = "laststate.dat";
+inline constexpr std::string_view kDatasizeFile = "datasize.ini";
+inline constexpr std::size_t kOptionBytes = 11;
+inline constexpr std::size_t kPlayerBlockBytes = 512;
+
+enum class SaveResult { kOk, kFailed };
+
+struct StorageLoadResult {
+  /// The saved profile was missing or discarded and a new one was made.
+  bool new_profile = false;
+  /// The lobby must open the nickname question (text entry, empty default,
+  /// nickname_prompt() of the device language) and keep its handle.
+  bool ask_nickname = false;
+  /// Outcome of the writes the load made (the closing profile save and, for a
+  /// new profile, the empty coupon lists).
+  SaveResult save = SaveResult::kOk;
+};
+
+/// Loads the options into gs() or gives them their defaults, then option_save().
+SaveResult option_load();
+/// Writes "option.dat" and "datasize.ini", then applies music gain and
+/// anti-aliasing (even when the write failed: the record holds the choice).
+SaveResult option_save();
+
+/// Loads the profile into gs(), or discards it and makes a new one for
+/// `device_language`; always ends with a profile save.
+StorageLoadResult storage_load(std::string_view device_language);
+/// Writes both profile blocks and their sizes, then recomputes plnlck. On
+/// failure nothing changes, plnlck included.
+SaveResult storage_save();
+/// Appends both blocks to `snapshot` (the cloud backup), records their sizes
+/// in "datasize.ini" and recomputes plnlck. The blocks are always appended;
+/// kFailed means only the sizes could not be written.
+SaveResult storage_save(std::vector<std::uint8_t>& snapshot);
+
+/// The unfinished-match rule: a 1 left in "laststate.dat" clears the win
+/// streak (and saves the profile); then the flag is cleared and saved.
+SaveResult state_load();
+/// Writes "laststate.dat" from gs().state.
+SaveResult state_save();
+
+/// Reads `type` + ".coupon" ("m" or "sm") into `list`. With no stored code
+/// (or no readable one) `list` is left as it was. False when the file is
+/// missing, unreadable or the type unknown.
+bool coupon_load(std::string_view type, std::vector<std::string>& list);
+/// Writes `list` to `type` + ".coupon".
+SaveResult coupon_save(std::string_view type, const std::vector<std::string>& list);
+
+/// 1 to 8 characters, each an ASCII letter or digit.
+bool valid_nickname(std::string_view nick);
+/// Prompt of the nickname question in the given language ("ko" or other).
+std::string_view nickname_prompt(std::string_view language);
+/// Text shown to the player when a save fails, in the given language.
+std::string_view save_failure_text(std::string_view language);
+/// File and system message of the last failed save; "" when none failed yet.
+const std::string& last_save_error();
+
+// Byte layouts, for the cloud backup and for tests.
+std::vector<std::uint8_t> encode_options(const GameState& g);
+std::vector<std::uint8_t> encode_player_block(const GameState& g);
+std::vector<std::uint8_t> encode_profile_block(const GameState& g);
+std::vector<std::uint8_t> encode_coupons(const std::vector<std::string>& list);
+/// Reads the options from a block; fields past its end take their defaults.
+void decode_options(std::span<const std::uint8_t> block, GameState& g);
+void decode_player_block(std::span<const std::uint8_t> block, GameState& g);
+/// Missing language falls back to `device_language`.
+void decode_profile_block(std::span<const std::uint8_t> block, GameState& g,
+                          std::string_view device_language);
+
+}  // namespace ok
