@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds the game and starts it in a window. With no
+# display (a server, CI) it starts under Xvfb. Arguments go to the game.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DORBITKICK_TESTS=OFF -DORBITKICK_BENCH=OFF
+cmake --build build -j"$(nproc)" --target orbitkick
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display found: starting the game under Xvfb." >&2
+  exec xvfb-run -a -s "-screen 0 1280x720x24" ./build/orbitkick "$@"
+fi
+exec ./build/orbitkick "$@"
