@@ -1,0 +1,139 @@
+// The command line and automation contract, driven through the real binary.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace ok {
+namespace {
+
+const std::string kBin = OK_BINARY_DIR "/orbitkick";
+
+struct Run {
+  int code = -1;
+  std::string err;
+};
+
+std::string slurp(const std::filesystem::path& p) {
+  std::ifstream f(p);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+Run run(const std::string& args, const test::TempDir& tmp) {
+  std::string err = (tmp.path() / "stderr.txt").string();
+  std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + kBin + " " + args +
+                    " >/dev/null 2>" + err;
+  int st = std::system(cmd.c_str());
+  Run r;
+  r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  r.err = slurp(err);
+  return r;
+}
+
+void write(const std::filesystem::path& p, const std::string& text) {
+  std::ofstream(p) << text;
+}
+
+nlohmann::json load_json(const std::filesystem::path& p) { return nlohmann::json::parse(slurp(p)); }
+
+TEST(Cli, WideDisplayGivesItsVisibleArea) {
+  test::TempDir t;
+  auto dump = t.path() / "s.json";
+  Run r = run("--headless --save-dir " + (t.path() / "save").string() +
+                  " --display 2340x1080 --frames 3 --dump-state " + dump.string(),
+              t);
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto j = load_json(dump);
+  EXPECT_EQ(j["state"]["defw"], 974);
+  EXPECT_EQ(j["state"]["defh"], 450);
+  EXPECT_EQ(j["frame"], 3);
+}
+
+TEST(Cli, BadInputEndsWithOneClearLineAndNonZeroExit) {
+  test::TempDir t;
+  const std::string save = " --save-dir " + (t.path() / "save").string();
+  write(t.path() / "bad.txt", "1 key_down A\n5 jump 3\n");
+  write(t.path() / "order.txt", "5 key_down A\n2 key_up A\n");
+  write(t.path() / "finger.txt", "1 touch_down 3 10 10\n");
+  // A directory that exists but cannot be used as the save directory: a file.
+  write(t.path() / "plainfile", "x");
+  struct Case {
+    std::string args, needle;
+  } cases[] = {
+      {"--headless --frobnicate" + save, "frobnicate"},
+      {"--headless --script " + (t.path() / "bad.txt").string() + save, "line 2"},
+      {"--headless --script " + (t.path() / "order.txt").string() + save, "line 2"},
+      {"--headless --script " + (t.path() / "finger.txt").string() + save, "finger"},
+      {"--headless --script " + (t.path() / "missing.txt").string() + save, "missing.txt"},
+      {"--headless --display 12by3" + save, "--display"},
+      {"--headless --set nonsense" + save, "--set"},
+      {"--headless --room rm_nowhere" + save, "rm_nowhere"},
+      {"--headless --save-dir " + (t.path() / "plainfile").string(), "save directory"},
+  };
+  for (const Case& c : cases) {
+    Run r = run(c.args, t);
+    EXPECT_NE(r.code, 0) << c.args;
+    EXPECT_NE(r.err.find(c.needle), std::string::npos) << c.args << " -> " << r.err;
+    // One line, ending in a newline, and no crash.
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_LT(r.code, 128) << c.args;
+  }
+}
+
+TEST(Cli, UnreadableSaveDirectoryIsAClearError) {
+  if (geteuid() == 0) GTEST_SKIP() << "root can read any directory";
+  test::TempDir t;
+  auto locked = t.path() / "locked";
+  std::filesystem::create_directory(locked);
+  chmod(locked.c_str(), 0);
+  Run r = run("--headless --frames 1 --save-dir " + locked.string(), t);
+  EXPECT_NE(r.code, 0);
+  EXPECT_NE(r.err.find("save directory"), std::string::npos) << r.err;
+}
+
+TEST(Cli, ARecordedSessionReplaysToTheSameState) {
+  test::TempDir t;
+  write(t.path() / "play.txt",
+        "# a short session\n"
+        "3 key_down D\n10 touch_down 0 400 300\n12 touch_move 0 420 310\n"
+        "14 touch_up 0 420 310\n20 key_up D\n25 wheel_up\n30 network off\n");
+  Run a = run("--headless --seed 7 --frames 60 --save-dir " + (t.path() / "s1").string() +
+                  " --script " + (t.path() / "play.txt").string() + " --record " +
+                  (t.path() / "rec.txt").string() + " --dump-state " +
+                  (t.path() / "a.json").string(),
+              t);
+  ASSERT_EQ(a.code, 0) << a.err;
+  Run b = run("--headless --frames 60 --save-dir " + (t.path() / "s2").string() + " --script " +
+                  (t.path() / "rec.txt").string() + " --dump-state " +
+                  (t.path() / "b.json").string(),
+              t);
+  ASSERT_EQ(b.code, 0) << b.err;
+  std::string rec = slurp(t.path() / "rec.txt");
+  EXPECT_NE(rec.find("seed=7"), std::string::npos);
+  EXPECT_NE(rec.find("14 touch_up 0 420 310"), std::string::npos);
+  EXPECT_EQ(load_json(t.path() / "a.json"), load_json(t.path() / "b.json"));
+}
+
+TEST(Cli, SetAppliesToTheRecordAfterLoading) {
+  test::TempDir t;
+  auto dump = t.path() / "s.json";
+  Run r = run("--headless --frames 2 --room rm_init --set money=1234 --set lvlck[1][3]=2 "
+              "--save-dir " + (t.path() / "save").string() + " --dump-state " + dump.string(),
+              t);
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto j = load_json(dump);
+  EXPECT_EQ(j["state"]["money"], 1234);
+  EXPECT_EQ(j["state"]["lvlck"][1][3], 2);
+}
+
+}  // namespace
+}  // namespace ok
