@@ -7,6 +7,7 @@
 #include "campaign/progress.h"
 #include "platform/base64.h"
 #include "platform/files.h"
+#include "platform/reals.h"
 #include "state/byte_io.h"
 #include "state/hooks.h"
 
@@ -159,6 +160,35 @@ std::string_view save_failure_text(std::string_view language) {
 
 const std::string& last_save_error() {
   return g_last_error;
+}
+
+std::string out_of_range_field(const GameState& g) {
+  auto in = [](auto v, auto lo, auto hi) { return v >= lo && v <= hi; };
+  for (const auto& row : g.lvlck)
+    for (int v : row)
+      if (!in(v, kLevelLockMin, kLevelLockMax)) return "lvlck";
+  for (int v : g.inv)
+    if (!in(v, 0, 1)) return "inv";
+  for (const auto& s : g.stat)
+    for (int v : s)
+      if (!in(v, 0, kStatMax)) return "stat";
+  if (!in(g.meplanet, 0, kPlanetKinds - 1)) return "meplanet";
+  if (!in(g.wstreak, 0, kU8Max)) return "wstreak";
+  if (!in(g.review_written, 0, 1)) return "review_written";
+  if (!in(g.tuto, 0, kTutoDone)) return "tuto";
+  if (!g.nick.empty() && !valid_nickname(g.nick)) return "nick";
+  if (!in(g.money, std::int64_t{0}, kMoneyMax)) return "money";
+  if (!in(g.smoney, std::int64_t{0}, kSmoneyMax)) return "smoney";
+  if (!std::isfinite(g.lastaccess) || !in(g.lastaccess, 0.0, kMaxDateValue)) return "lastaccess";
+  for (int v : g.plnlck)
+    if (!(in(v, 0, kStages) || v == kPlanetKinds)) return "plnlck";
+  for (int v :
+       {g.bgmvol, g.sfxvol, g.mainhnd, g.ctrler, g.mmvs, g.UIstyle, g.nmtag, g.navi, g.gvran})
+    if (!in(v, 0, 1)) return "options";
+  if (!(feq(g.aa, 0.0) || feq(g.aa, 0.5) || feq(g.aa, 1.0))) return "aa";
+  if (!in(g.cmspd, 5.0, 40.0)) return "cmspd";
+  if (!in(g.state, 0, 1)) return "state";
+  return "";
 }
 
 // ---------------------------------------------------------------- layouts

@@ -81,6 +81,10 @@ std::string_view save_failure_text(std::string_view language);
 /// File and system message of the last failed save; "" when none failed yet.
 const std::string& last_save_error();
 
+/// Name of the first saved field of `g` outside its range ("" when all are
+/// within), for checks in tests and fuzzing.
+std::string out_of_range_field(const GameState& g);
+
 // Byte layouts, for the cloud backup and for tests.
 std::vector<std::uint8_t> encode_options(const GameState& g);
 std::vector<std::uint8_t> encode_player_block(const GameState& g);
