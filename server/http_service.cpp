@@ -181,6 +181,7 @@ void HttpService::add_routes() {
       if (find_coupon_type(type) && is_coupon_code(code)) {
         try {
           auto db = pool_.acquire();
+          std::lock_guard lock(write_mu_);
           amount = coupon_redeem(*db, type, code, local_date(std::time(nullptr)), now_iso());
         } catch (const DbError& e) {
           // Nothing was redeemed: the player may try again later.
@@ -266,7 +267,9 @@ void HttpService::add_routes() {
         json_error(res, 401, "unauthorized");
         return;
       }
+      std::unique_lock lock(write_mu_);
       const SlotPut put = slot_put(*db, *account, expected, description, data, now_iso());
+      lock.unlock();
       res.set_header("ETag", etag(put.version));
       if (!put.stored) {
         json_reply(res, 412, Json{{"error", "version mismatch"}, {"version", put.version}});

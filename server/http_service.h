@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "server/access_log.h"
@@ -40,6 +41,10 @@ class HttpService {
   DbPool& pool_;
   AccessLog& log_;
   FailureLimiter limiter_;
+  // SQLite's busy handler waits in sleeps of up to 100 ms; queuing this process's writers
+  // here keeps them in arrival order and the database lock uncontended. The transactions
+  // stay the guarantee against other processes (admin commands).
+  std::mutex write_mu_;
   std::unique_ptr<httplib::Server> svr_;
 };
 

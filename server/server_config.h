@@ -12,7 +12,7 @@ struct ServerConfig {
   long long port = 8080;             ///< 0 picks a free port
   std::string db = "orbitkick-server.db";
   std::string tz = "UTC";              ///< IANA zone of the time endpoint and of coupon expiry
-  long long threads = 16;              ///< worker threads, one per open connection being served
+  long long threads = 64;              ///< worker threads; each serves one connection at a time
   long long keep_alive_max = 100;      ///< requests per connection before the server closes it
   long long read_timeout = 5;          ///< seconds
   long long write_timeout = 5;         ///< seconds
