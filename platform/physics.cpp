@@ -3,6 +3,8 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 #include <map>
 #include <numbers>
 #include <utility>
@@ -46,6 +48,16 @@ using Pair = std::pair<PhysicsWorld::BodyId, PhysicsWorld::BodyId>;
 
 Pair ordered(PhysicsWorld::BodyId a, PhysicsWorld::BodyId b) {
   return a < b ? Pair{a, b} : Pair{b, a};
+}
+
+// A NaN or infinity from game arithmetic would poison the whole world (and
+// trips Box2D's checks), so such input is dropped.
+bool finite(std::initializer_list<double> values) {
+  return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+float non_negative(double v) {
+  return std::isfinite(v) && v > 0 ? static_cast<float>(v) : 0.0f;
 }
 
 PhysicsWorld::BodyId id_of(b2Body* b) {
@@ -110,9 +122,9 @@ struct PhysicsWorld::Impl : b2ContactListener {
     if (!b) return;
     b2FixtureDef fd;
     fd.shape = &shape;
-    fd.density = static_cast<float>(density);
-    fd.restitution = static_cast<float>(restitution);
-    fd.friction = static_cast<float>(friction);
+    fd.density = non_negative(density);
+    fd.restitution = non_negative(restitution);
+    fd.friction = non_negative(friction);
     fd.isSensor = sensor;
     b->CreateFixture(&fd);
   }
@@ -130,7 +142,7 @@ PhysicsWorld::BodyId PhysicsWorld::create_body(BodyType type, double x_px, doubl
   const BodyId id = static_cast<BodyId>(impl_->bodies.size());
   b2BodyDef bd;
   bd.type = to_b2(type);
-  bd.position.Set(to_m(x_px), to_m(y_px));
+  if (finite({x_px, y_px})) bd.position.Set(to_m(x_px), to_m(y_px));
   bd.allowSleep = false;
   bd.userData.pointer = static_cast<uintptr_t>(id);
   impl_->bodies.push_back(impl_->world.CreateBody(&bd));
@@ -165,6 +177,7 @@ void PhysicsWorld::set_user(BodyId id, std::uint64_t user) {
 
 void PhysicsWorld::add_circle(BodyId id, double radius_px, double density, double restitution,
                               double friction, double ox_px, double oy_px, bool sensor) {
+  if (!finite({radius_px, ox_px, oy_px}) || radius_px <= 0) return;
   b2CircleShape s;
   s.m_radius = to_m(radius_px);
   s.m_p.Set(to_m(ox_px), to_m(oy_px));
@@ -173,6 +186,7 @@ void PhysicsWorld::add_circle(BodyId id, double radius_px, double density, doubl
 
 void PhysicsWorld::add_box(BodyId id, double w_px, double h_px, double density, double restitution,
                            double friction, double ox_px, double oy_px, bool sensor) {
+  if (!finite({w_px, h_px, ox_px, oy_px}) || w_px <= 0 || h_px <= 0) return;
   b2PolygonShape s;
   s.SetAsBox(to_m(w_px / 2), to_m(h_px / 2), b2Vec2(to_m(ox_px), to_m(oy_px)), 0.0f);
   impl_->add_fixture(id, s, density, restitution, friction, sensor);
@@ -186,10 +200,10 @@ void PhysicsWorld::clear_fixtures(BodyId id) {
 }
 
 void PhysicsWorld::set_linear_damping(BodyId id, double d) {
-  if (b2Body* b = impl_->get(id)) b->SetLinearDamping(static_cast<float>(d));
+  if (b2Body* b = impl_->get(id)) b->SetLinearDamping(non_negative(d));
 }
 void PhysicsWorld::set_angular_damping(BodyId id, double d) {
-  if (b2Body* b = impl_->get(id)) b->SetAngularDamping(static_cast<float>(d));
+  if (b2Body* b = impl_->get(id)) b->SetAngularDamping(non_negative(d));
 }
 void PhysicsWorld::set_fixed_rotation(BodyId id, bool fixed) {
   if (b2Body* b = impl_->get(id)) b->SetFixedRotation(fixed);
@@ -211,6 +225,7 @@ double PhysicsWorld::mass(BodyId id) const {
 }
 
 void PhysicsWorld::set_position(BodyId id, double x_px, double y_px) {
+  if (!finite({x_px, y_px})) return;
   if (b2Body* b = impl_->get(id)) {
     b->SetTransform(b2Vec2(to_m(x_px), to_m(y_px)), b->GetAngle());
   }
@@ -225,6 +240,7 @@ double PhysicsWorld::y(BodyId id) const {
 }
 
 void PhysicsWorld::set_angle_deg(BodyId id, double deg) {
+  if (!finite({deg})) return;
   if (b2Body* b = impl_->get(id)) b->SetTransform(b->GetPosition(), to_rad(deg));
 }
 double PhysicsWorld::angle_deg(BodyId id) const {
@@ -233,6 +249,7 @@ double PhysicsWorld::angle_deg(BodyId id) const {
 }
 
 void PhysicsWorld::set_velocity(BodyId id, double vx_ppf, double vy_ppf) {
+  if (!finite({vx_ppf, vy_ppf})) return;
   if (b2Body* b = impl_->get(id)) {
     const double k = impl_->mps_per_ppf();
     b->SetLinearVelocity(b2Vec2(static_cast<float>(vx_ppf * k), static_cast<float>(vy_ppf * k)));
@@ -248,6 +265,7 @@ double PhysicsWorld::vy(BodyId id) const {
 }
 
 void PhysicsWorld::set_angular_velocity_dps(BodyId id, double dps) {
+  if (!finite({dps})) return;
   if (b2Body* b = impl_->get(id)) b->SetAngularVelocity(to_rad(dps));
 }
 double PhysicsWorld::angular_velocity_dps(BodyId id) const {
@@ -257,6 +275,7 @@ double PhysicsWorld::angular_velocity_dps(BodyId id) const {
 
 void PhysicsWorld::apply_force(BodyId id, double fx_n, double fy_n, double at_x_px,
                                double at_y_px) {
+  if (!finite({fx_n, fy_n, at_x_px, at_y_px})) return;
   if (b2Body* b = impl_->get(id)) {
     b->ApplyForce(b2Vec2(static_cast<float>(fx_n), static_cast<float>(fy_n)),
                   b2Vec2(to_m(at_x_px), to_m(at_y_px)), true);
@@ -265,6 +284,7 @@ void PhysicsWorld::apply_force(BodyId id, double fx_n, double fy_n, double at_x_
 
 void PhysicsWorld::apply_impulse(BodyId id, double ix_ns, double iy_ns, double at_x_px,
                                  double at_y_px) {
+  if (!finite({ix_ns, iy_ns, at_x_px, at_y_px})) return;
   if (b2Body* b = impl_->get(id)) {
     b->ApplyLinearImpulse(b2Vec2(static_cast<float>(ix_ns), static_cast<float>(iy_ns)),
                           b2Vec2(to_m(at_x_px), to_m(at_y_px)), true);

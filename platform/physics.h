@@ -10,6 +10,10 @@
 // Bodies never sleep. A force lasts for the next step only. Begin-contact
 // events are collected during a step and delivered after it, so a handler may
 // freely create, change or destroy bodies.
+//
+// Bad numbers cannot corrupt the world: a call with a NaN or infinite value is
+// ignored, negative density, friction, restitution or damping count as 0, and
+// a fixture of no size is not added.
 #pragma once
 
 #include <cstdint>

@@ -304,6 +304,38 @@ TEST(Physics, StaleHandlesFindNothing) {
   }
 }
 
+TEST(Physics, BadNumbersLeaveTheWorldIntact) {
+  const double nan = std::nan(""), inf = INFINITY;
+  W w;
+  make_arena(w);
+  Id ball = make_ball(w, 500, 500);
+  w.set_velocity(ball, 2, 1);
+  for (double bad : {nan, inf, -inf}) {
+    w.set_position(ball, bad, 10);
+    w.set_velocity(ball, 1, bad);
+    w.set_angle_deg(ball, bad);
+    w.set_angular_velocity_dps(ball, bad);
+    w.apply_force(ball, bad, 0, 500, 500);
+    w.apply_impulse(ball, 0, 0.01, bad, 500);
+    w.add_circle(ball, bad, 1, 0, 0);
+    w.add_box(ball, 10, bad, 1, 0, 0);
+  }
+  w.add_circle(ball, 0, 1, 0, 0);
+  w.add_box(ball, -5, 5, 1, 0, 0);
+  w.set_linear_damping(ball, -3);
+  EXPECT_EQ(w.linear_damping(ball), 0);
+  EXPECT_NEAR(w.mass(ball), 0.0076, 0.0001);
+
+  Id odd = w.create_body(W::BodyType::Dynamic, nan, 40);
+  w.add_circle(odd, 5, -1, -1, -1);  // counts as density 0: Box2D's 1 kg default
+  EXPECT_EQ(w.x(odd), 0);
+
+  for (int i = 0; i < 10; ++i) w.step(60);
+  EXPECT_NEAR(w.x(ball), 520, 1e-3);
+  EXPECT_NEAR(w.y(ball), 510, 1e-3);
+  EXPECT_EQ(w.angle_deg(ball), 0);
+}
+
 TEST(Physics, ClearFixturesRebuildsTheBody) {
   W w;
   Id p = make_planet(w, 500, 500);
