@@ -1,5 +1,7 @@
 // orbitkick-server: serves the game's time, coupon and cloud-slot endpoints, and carries the
 // operator's commands for the same database file.
+#include <sys/stat.h>
+
 #include <CLI/CLI.hpp>
 #include <iostream>
 
@@ -9,6 +11,8 @@
 #include "server/server_config.h"
 
 int main(int argc, char** argv) {
+  // The database holds coupon codes and token hashes: nobody else needs to read it.
+  umask(077);
   CLI::App app{"Orbitkick server: time, coupon check and cloud save slot"};
   app.footer(
       "Configuration file keys (key = value; flags override the file):\n"
