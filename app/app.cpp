@@ -17,6 +17,7 @@
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/sdl_events.h"
+#include "platform/services.h"
 #include "state/game_state.h"
 #include "state/hooks.h"
 

@@ -124,6 +124,9 @@ std::optional<Script> parse_script(std::string_view text, std::string* error) {
       } else {
         e.kind = cmd == "dismiss" ? K::Dismiss : K::AnswerCancel;
       }
+    } else if (cmd == "focus_lost") {
+      if (!need(0)) return fail("focus_lost takes no arguments");
+      e.kind = K::FocusLost;
     } else if (cmd == "network") {
       if (!need(1) || (args[0] != "on" && args[0] != "off")) return fail("network on or off");
       e.kind = args[0] == "on" ? K::NetworkOn : K::NetworkOff;
@@ -195,6 +198,9 @@ std::string format_event(long long frame, const InputEvent& e) {
       break;
     case K::Quit:
       o << "quit";
+      break;
+    case K::FocusLost:
+      o << "focus_lost";
       break;
   }
   return o.str();

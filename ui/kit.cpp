@@ -51,10 +51,14 @@ void draw_rectangle_inverse_cp(double xm, double ym, double w, double h) {
 }
 
 std::string commadraw(std::string_view digits) {
-  std::string t(digits);
-  const std::size_t n = t.size();
-  // Right to left, so an insertion never moves a later one.
-  for (std::size_t i = 1; n > 0 && i <= (n - 1) / 3; ++i) t.insert(n - 3 * i, ",");
+  // A "," before every group of three digits counted from the right.
+  const std::size_t n = digits.size();
+  std::string t;
+  t.reserve(n + n / 3);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) t += ',';
+    t += digits[i];
+  }
   return t;
 }
 
