@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
   auto* o_db = app.add_option("--db", db, "SQLite database file (default orbitkick-server.db)");
   auto* o_tz = app.add_option("--tz", tz, "IANA time zone of the clock (default UTC)");
   app.require_subcommand(0, 1);
+  app.fallthrough();  // "coupon list --db PATH" works as well as "--db PATH coupon list"
 
   auto* coupon = app.add_subcommand("coupon", "Manage coupon codes");
   coupon->require_subcommand(1);

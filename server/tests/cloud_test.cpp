@@ -164,7 +164,7 @@ TEST_F(CloudTest, TokensNeverReachTheLog) {
   const std::string token = new_account();
   ASSERT_EQ(put(token, snapshot("secret-data", "d"))->status, 200);
   slot(token);
-  const std::string log = server_->log();
+  const std::string log = log_with_requests(2);
   EXPECT_EQ(log.find(token.substr(token.find('.') + 1)), std::string::npos);
   EXPECT_EQ(log.find("secret-data"), std::string::npos);
   EXPECT_NE(log.find("/server/cloud/slot"), std::string::npos);

@@ -143,7 +143,7 @@ TEST_F(CouponTest, AccessLogHasOneJsonLinePerRequestAndNoCodes) {
   EXPECT_EQ(check("type=m&code=QQQQQQQQQQQQ"), "-1");
   auto c = client();
   ASSERT_TRUE(c.Get("/server/time"));
-  const std::string log = server_->log();
+  const std::string log = log_with_requests(3);
   EXPECT_EQ(log.find(code), std::string::npos);
   EXPECT_EQ(log.find("QQQQQQQQQQQQ"), std::string::npos);
   int requests = 0;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "harness.h"
@@ -60,6 +62,23 @@ class ServerTest : public ::testing::Test {
     if (!res) return "no reply";
     if (res->status != 200) return "HTTP " + std::to_string(res->status);
     return res->body;
+  }
+
+  /// The access log once it holds at least n request lines (the server writes each line just
+  /// after its response, so the last one may trail the reply); gives up after 5 seconds.
+  std::string log_with_requests(int n) const {
+    std::string log;
+    for (int i = 0; i < 500; ++i) {
+      log = server_->log();
+      int lines = 0;
+      for (std::size_t at = log.find("\"path\""); at != std::string::npos;
+           at = log.find("\"path\"", at + 1)) {
+        ++lines;
+      }
+      if (lines >= n) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return log;
   }
 
   TempDir dir_;
