@@ -15,10 +15,16 @@ int main(int argc, char** argv) {
   umask(077);
   CLI::App app{"Orbitkick server: time, coupon check and cloud save slot"};
   app.footer(
+      "Commands (each takes --help):\n"
+      "  orbitkick-server [--config FILE] [--listen ADDR] [--port N] [--db PATH] [--tz ZONE]\n"
+      "      serve until SIGTERM or SIGINT; prints \"listening on ADDR:PORT\" once bound\n"
+      "  coupon add --type m|sm --amount N [--code CODE] [--uses N] [--expires YYYY-MM-DD]\n"
+      "  coupon list\n"
+      "  coupon revoke --code CODE\n"
+      "  account add [--label TEXT]      prints the new account's token once\n"
       "Configuration file keys (key = value; flags override the file):\n"
       "  listen, port, db, tz, threads, keep_alive_max, read_timeout, write_timeout,\n"
-      "  max_body, max_uri, coupon_fail_limit, coupon_fail_window\n"
-      "Without a command the server runs until SIGTERM or SIGINT.");
+      "  max_body, max_uri, coupon_fail_limit, coupon_fail_window");
 
   std::string config_path, listen, db, tz;
   long long port = 0;

@@ -113,7 +113,8 @@ TEST_F(AdminTest, AccountTokenIsPrintedOnceAndStoredOnlyAsAHash) {
 TEST_F(AdminTest, HelpListsEveryCommand) {
   const CommandResult top = run_server_command({"--help"});
   EXPECT_EQ(top.exit_code, 0);
-  for (const char* word : {"--config", "--listen", "--port", "--db", "--tz", "coupon", "account"}) {
+  for (const char* word : {"--config", "--listen", "--port", "--db", "--tz", "coupon add",
+                           "coupon list", "coupon revoke", "account add", "coupon_fail_limit"}) {
     EXPECT_NE(top.out.find(word), std::string::npos) << word;
   }
   const CommandResult add = run_server_command({"coupon", "add", "--help"});
