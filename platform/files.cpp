@@ -449,7 +449,12 @@ std::string Ini::serialise() const {
       if (!out.empty()) out += '\n';
       out += '[' + s.name + "]\n";
     }
-    for (const auto& [k, v] : s.entries) out += k + '=' + v + '\n';
+    for (const auto& [k, v] : s.entries) {
+      // Quotes keep what reading would otherwise trim or unwrap.
+      const bool quote =
+          !v.empty() && (trim(v) != v || (v.size() >= 2 && v.front() == '"' && v.back() == '"'));
+      out += k + '=' + (quote ? '"' + v + '"' : v) + '\n';
+    }
   }
   return out;
 }

@@ -186,6 +186,20 @@ TEST(Ini, NumbersFallBackWhenNotNumbers) {
   EXPECT_EQ(ini.get_int("n", "h", 1), 1);
 }
 
+TEST(Ini, ValuesThatReadingWouldTrimAreQuoted) {
+  Ini ini;
+  ini.set_string("s", "pad", "  two spaces ");
+  ini.set_string("s", "quoted", "\"q\"");
+  ini.set_string("s", "plain", "a \"b\" c");
+  const Ini back = Ini::parse(std::string_view(ini.serialise()));
+  EXPECT_EQ(back.get_string("s", "pad", ""), "  two spaces ");
+  EXPECT_EQ(back.get_string("s", "quoted", ""), "\"q\"");
+  EXPECT_EQ(back.get_string("s", "plain", ""), "a \"b\" c");
+  // Found by fuzzing: a value with carriage returns next to its quotes.
+  const Ini odd = Ini::parse(std::string_view("\x04\r=\"\r\"=\"\r\r\r"));
+  EXPECT_EQ(Ini::parse(std::string_view(odd.serialise())).serialise(), odd.serialise());
+}
+
 TEST_F(Files, IniSetSerialiseAndSaveRoundTrip) {
   Ini ini;
   ini.set_int("option", "o", 11);

@@ -1,0 +1,55 @@
+// storage_load, then state_load, on any profile blocks, sizes and companion
+// files: it never fails to end with a whole profile on disk, and a loaded
+// profile reads back the same.
+#include <cstdlib>
+
+#include "../common.h"
+#include "platform/files.h"
+#include "state/saves.h"
+
+namespace {
+const std::uint8_t kZero[2] = {0, 0};
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  ok::fuzz::init("storage_load");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  ok::fuzz::begin_input();
+  ok::fuzz::Parts parts(data, size);
+  // Bits of the first byte: which files exist beside the two blocks.
+  const std::uint8_t flags = parts.byte();
+  const auto player = parts.part();
+  const auto profile = parts.part();
+  const auto laststate = parts.part();
+  const auto ini = parts.rest();
+  if (!(flags & 1)) ok::fuzz::put(ok::kPlayerFile, player);
+  if (!(flags & 2)) ok::fuzz::put(ok::kProfileFile, profile);
+  if (!(flags & 4)) ok::fuzz::put(ok::kStateFile, laststate);
+  if (!(flags & 8)) ok::fuzz::put("m.coupon", kZero);
+  if (!(flags & 16)) ok::fuzz::put("sm.coupon", kZero);
+  if (!(flags & 32)) ok::fuzz::put(ok::kDatasizeFile, ini);
+
+  const ok::StorageLoadResult r = ok::storage_load((flags & 64) ? "ko" : "en");
+  if (r.save != ok::SaveResult::kOk) std::abort();
+  if (r.new_profile != r.ask_nickname) std::abort();
+  if (r.new_profile != ok::gs().nick.empty()) std::abort();
+  if (ok::state_load() != ok::SaveResult::kOk) std::abort();
+
+  // What was saved loads back as it is.
+  const auto player_block = ok::encode_player_block(ok::gs());
+  const auto profile_block = ok::encode_profile_block(ok::gs());
+  if (ok::files::read(ok::kPlayerFile) != player_block) std::abort();
+  if (ok::files::read(ok::kProfileFile) != profile_block) std::abort();
+  if (!r.new_profile) {
+    ok::GameState again;
+    ok::decode_player_block(player_block, again);
+    ok::decode_profile_block(profile_block, again, "en");
+    if (ok::encode_player_block(again) != player_block) std::abort();
+    if (ok::encode_profile_block(again) != profile_block) std::abort();
+  }
+  ok::fuzz::end_input();
+  return 0;
+}

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Builds the save-file fuzz targets with clang (libFuzzer, ASan, UBSan) in
+# their own build directory, makes a seed corpus from files the game writes,
+# runs every target for a bounded time and fails on any crash, sanitizer
+# report or failed check, or on any file written outside the targets' own
+# temporary save directories.
+#   FUZZ_SECONDS   time per target (default 20)
+#   FUZZ_BUILD_DIR build directory (default build-fuzz)
+#   FUZZ_KEEP=1    keep the run directory (corpus, logs) for a look afterwards
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+seconds=${FUZZ_SECONDS:-20}
+build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
+targets=(base64 ini option_load storage_load state_load coupon_load)
+
+cmake -S fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j6
+
+# Everything a run may write lives below one fresh directory (in memory when possible).
+run=$(mktemp -d -p /dev/shm ok-fuzz.XXXXXX 2>/dev/null || mktemp -d -t ok-fuzz.XXXXXX)
+cleanup() { if [ "${FUZZ_KEEP:-0}" != 1 ]; then rm -rf "$run"; else echo "kept $run"; fi; }
+trap cleanup EXIT
+mkdir -p "$run/tmp" "$run/corpus" "$run/work"
+export TMPDIR="$run/tmp"
+"$build/make_seeds" "$run/corpus" >/dev/null
+
+failed=0
+pids=()
+for t in "${targets[@]}"; do
+  mkdir -p "$run/work/$t" "$run/corpus/$t"
+  (
+    cd "$run/work/$t"
+    exec "$build/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="$run/work/$t/" -print_final_stats=1 "$run/corpus/$t" >log 2>&1
+  ) &
+  pids+=($!)
+done
+for i in "${!targets[@]}"; do
+  t=${targets[$i]}
+  bad=0
+  if ! wait "${pids[$i]}"; then
+    echo "fuzz_$t: stopped with an error" >&2
+    bad=1
+  fi
+  log="$run/work/$t/log"
+  if grep -qE 'ERROR: (Address|Leak|Undefined)Sanitizer|runtime error:|fuzz check failed|deadly signal' "$log"; then
+    echo "fuzz_$t: sanitizer report or failed check" >&2
+    bad=1
+  fi
+  if ls "$run/work/$t" | grep -qvx log; then
+    echo "fuzz_$t: left files in its working directory:" $(ls "$run/work/$t") >&2
+    bad=1
+  fi
+  if [ "$bad" = 1 ]; then
+    tail -n 40 "$log" >&2
+    failed=1
+  fi
+  runs=$(grep -oE 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -oE '[0-9]+$' || echo "?")
+  echo "fuzz_$t: $runs inputs in ${seconds}s"
+done
+
+# Nothing may appear outside the save directories but the corpus and logs.
+strays=$(find "$run/tmp" -mindepth 1 -maxdepth 1 ! -name 'ok-fuzz-*' -print)
+saves=$(find "$run/tmp" -mindepth 2 ! -name option.dat ! -name player.dat ! -name playerbig.dat \
+  ! -name laststate.dat ! -name m.coupon ! -name sm.coupon ! -name datasize.ini -print)
+deeper=$(find "$run/tmp" -mindepth 3 -print)
+if [ -n "$strays$saves$deeper" ]; then
+  echo "files written outside the save directories:" $strays $saves $deeper >&2
+  failed=1
+fi
+if find "$run" -mindepth 1 -maxdepth 1 ! -name tmp ! -name corpus ! -name work | grep -q .; then
+  echo "unexpected files in the run directory" >&2
+  failed=1
+fi
+
+if [ "$failed" != 0 ]; then
+  echo "fuzzing FAILED" >&2
+  exit 1
+fi
+echo "fuzzing passed"
