@@ -3,6 +3,7 @@
 #include <cctype>
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <iomanip>
 #include <memory>
 #include <ostream>
@@ -25,6 +26,14 @@ std::unique_ptr<Db> open_db(const std::string& path) {
   auto db = std::make_unique<Db>(path);
   db->init_schema();
   return db;
+}
+
+/// Listing or revoking on a mistyped path should say so, not create an empty database.
+bool require_existing(const std::string& path, std::ostream& err) {
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) return true;
+  err << "error: no database at " << path << "\n";
+  return false;
 }
 
 std::string upper(std::string s) {
@@ -99,6 +108,7 @@ int admin_coupon_add(const std::string& db_path, const CouponAddArgs& a, std::os
 }
 
 int admin_coupon_list(const std::string& db_path, std::ostream& out, std::ostream& err) {
+  if (!require_existing(db_path, err)) return 1;
   try {
     auto db = open_db(db_path);
     const std::string today = local_date(std::time(nullptr));
@@ -121,6 +131,7 @@ int admin_coupon_list(const std::string& db_path, std::ostream& out, std::ostrea
 
 int admin_coupon_revoke(const std::string& db_path, const std::string& code, std::ostream& out,
                         std::ostream& err) {
+  if (!require_existing(db_path, err)) return 1;
   try {
     auto db = open_db(db_path);
     const std::string c = upper(code);

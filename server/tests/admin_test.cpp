@@ -110,6 +110,17 @@ TEST_F(AdminTest, AccountTokenIsPrintedOnceAndStoredOnlyAsAHash) {
   EXPECT_EQ(q.int_at(0), 32);
 }
 
+TEST_F(AdminTest, ListAndRevokeDoNotCreateAMistypedDatabase) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"coupon", "list"},
+        std::vector<std::string>{"coupon", "revoke", "--code", "AAAAAAAAAAAA"}}) {
+    const CommandResult r = admin(args);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("no database"), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(db_));
+}
+
 TEST_F(AdminTest, HelpListsEveryCommand) {
   const CommandResult top = run_server_command({"--help"});
   EXPECT_EQ(top.exit_code, 0);
