@@ -26,6 +26,8 @@ class Audio {
   void pause(std::string_view name);
   void resume(std::string_view name);
   bool playing(std::string_view name) const;
+  /// Paused by pause() and not resumed or stopped since.
+  bool paused(std::string_view name) const;
   /// Gain 0..1 for one sound (applies to what plays now and later).
   void set_gain(std::string_view name, double gain);
   double gain(std::string_view name) const;
@@ -34,6 +36,10 @@ class Audio {
   const std::vector<std::string>& effects_played() const;
   /// Every play() call, loops included, in order.
   const std::vector<std::string>& all_played() const;
+  /// True while a real (or dummy) device plays the sounds.
+  bool has_device() const;
+  /// Names of sounds whose file was missing or broken, each reported once.
+  const std::vector<std::string>& failures() const;
 
  private:
   struct Impl;

@@ -21,6 +21,7 @@ struct InputEvent {
     NetworkOn, NetworkOff,
     Stall,                          // the monotonic clock jumps `ms` during this frame's drawing
     Quit,                           // the window was closed / the script ends the run
+    FocusLost,                      // the window lost focus or the app went to the background
   };
   Kind kind = Kind::TouchDown;
   int finger = 0;

@@ -132,6 +132,10 @@ class Gfx {
   bool save_png(const std::filesystem::path& file);
   /// Colour of a pixel of the last finished frame (tests).
   Rgb pixel(int x, int y) const;
+  /// Desktop: read every finished frame back before presenting it, so that
+  /// save_png and pixel see it (one read-back per frame). Headless frames are
+  /// always kept.
+  void set_keep_frames(bool on);
 
   void set_recording(bool on);
   /// What the current (or, after end_frame, the last) frame drew.

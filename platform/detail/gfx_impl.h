@@ -1,0 +1,154 @@
+// Private state of Gfx, shared by its source files: the SDL renderer and
+// target, the loaded sprites, images and fonts, the text cache and the
+// drawing state. Only platform/gfx*.cpp include it.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <array>
+#include <cmath>
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/detail/gfx_ini.h"
+#include "platform/gfx.h"
+
+namespace ok::detail {
+
+struct GfxSprite {
+  std::string name;
+  SpriteInfo info;
+  SDL_Surface* surf = nullptr;  ///< kept, so the texture can be rebuilt after a flush or resize
+  SDL_Texture* tex = nullptr;
+};
+
+struct GfxImage {
+  std::string file;
+  SDL_Surface* surf = nullptr;
+  SDL_Texture* tex = nullptr;
+  bool opaque = false;  ///< every pixel has full alpha: copied without blending
+};
+
+struct GfxFont {
+  TTF_Font* font = nullptr;
+  bool tried = false;
+  int skip = 0;  ///< line height in pixels at the base size
+};
+
+struct TextTex {
+  SDL_Texture* tex = nullptr;
+  int w = 0, h = 0;
+  std::list<std::string>::iterator lru;
+};
+
+/// Maps room coordinates (world pass) or screen coordinates (overlay) onto
+/// the drawing surface.
+struct Xform {
+  double ox = 0, oy = 0, sx = 1, sy = 1;
+  bool overlay = true;
+  double x(double v) const { return (v - ox) * sx; }
+  double y(double v) const { return (v - oy) * sy; }
+};
+
+/// Index of the first pixel whose centre lies at or after `v`: a span [a, b)
+/// covers the pixels edge(a) .. edge(b) - 1.
+inline int edge(double v) {
+  return static_cast<int>(std::ceil(v - 0.5 - 1e-6));
+}
+
+inline Uint8 alpha8(double a) {
+  if (!(a > 0)) return 0;
+  if (a >= 1) return 255;
+  return static_cast<Uint8>(std::lround(a * 255));
+}
+
+/// The window and renderer of the desktop backend (null when headless), for
+/// the event translation.
+SDL_Window* active_window();
+SDL_Renderer* active_renderer();
+
+}  // namespace ok::detail
+
+namespace ok {
+
+struct Gfx::Impl {
+  GfxConfig cfg;
+  bool up = false;
+  bool video = false, ttf = false;
+  SDL_Window* win = nullptr;
+  SDL_Renderer* ren = nullptr;
+  SDL_Surface* target = nullptr;  ///< headless drawing surface
+  SDL_Surface* kept = nullptr;    ///< desktop: the last frame read back
+  bool keep_frames = false;
+  int w = 800, h = 450;
+
+  detail::Xform xf;
+  Rgb col = kWhite;
+  double alpha = 1;
+  int circle_segments = 24;
+  bool smooth = false;
+  FontId font = FontId::Def;
+  HAlign halign = HAlign::Left;
+  VAlign valign = VAlign::Top;
+  bool raster = true;
+  bool recording = false;
+  std::vector<DrawRecord> records;
+
+  // sprites
+  bool manifest_read = false;
+  detail::IniSections manifest;
+  std::vector<detail::GfxSprite> sprites;
+  std::unordered_map<std::string, int> sprite_ids;
+  std::vector<std::string> failures;
+  std::set<std::string> reported;
+
+  // run-time images
+  std::map<ImageId, detail::GfxImage> images;
+  ImageId next_image = 1;
+
+  // text
+  bool fonts_read = false;
+  std::array<detail::GfxFont, 3> fonts{};
+  std::array<std::filesystem::path, 3> font_files{};
+  std::array<int, 3> font_sizes{{48, 48, 48}};
+  std::unordered_map<std::string, detail::TextTex> text_cache;
+  std::list<std::string> text_lru;
+  static constexpr std::size_t kTextCacheCap = 256;
+
+  // gfx.cpp
+  bool make_target(std::string* error);
+  void destroy_textures();
+  void report(const std::string& name);
+  void record(DrawRecord r) {
+    if (recording) records.push_back(std::move(r));
+  }
+  DrawRecord rec(DrawRecord::Kind kind) const;
+  void use_draw_colour();
+  void fill_px(double x1, double y1, double x2, double y2);
+  void line_px(double x1, double y1, double x2, double y2, double width);
+  void polygon_fill(const std::vector<SDL_FPoint>& pts, SDL_FPoint centre);
+  void polyline(const std::vector<SDL_FPoint>& pts, bool closed);
+  SDL_Texture* texture_of(SDL_Surface* surf, SDL_Texture*& tex);
+  void apply_scale_mode(SDL_Texture* tex) const;
+
+  // gfx_sprites.cpp
+  detail::GfxSprite* sprite_at(int id);
+  void read_manifest();
+  /// Copies the frame piece src to the screen rectangle (x, y, w, h).
+  void copy(SDL_Texture* tex, const SDL_Rect& src, double x, double y, double w, double h, Rgb tint,
+            double alpha);
+
+  // gfx_text.cpp
+  detail::GfxFont* font_for(FontId id);
+  void read_fonts();
+  const detail::TextTex* text_texture(FontId id, const std::string& line);
+  void drop_text_cache();
+  void close_fonts();
+};
+
+}  // namespace ok

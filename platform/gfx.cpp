@@ -1,0 +1,598 @@
+// Gfx set-up, passes, drawing state, primitives and frame read-back.
+#include "platform/gfx.h"
+
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <numbers>
+
+#include "platform/detail/gfx_impl.h"
+
+namespace ok {
+namespace detail {
+namespace {
+SDL_Window* g_window = nullptr;
+SDL_Renderer* g_renderer = nullptr;
+}  // namespace
+
+SDL_Window* active_window() {
+  return g_window;
+}
+SDL_Renderer* active_renderer() {
+  return g_renderer;
+}
+}  // namespace detail
+
+using detail::alpha8;
+using detail::edge;
+
+// ---------------------------------------------------------------- Impl helpers
+
+bool Gfx::Impl::make_target(std::string* error) {
+  if (target) SDL_FreeSurface(target);
+  target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!target) {
+    if (error) *error = std::string("cannot create the drawing surface: ") + SDL_GetError();
+    return false;
+  }
+  ren = SDL_CreateSoftwareRenderer(target);
+  if (!ren) {
+    if (error) *error = std::string("cannot create the software renderer: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_BLEND);
+  return true;
+}
+
+void Gfx::Impl::destroy_textures() {
+  for (auto& s : sprites)
+    if (s.tex) {
+      SDL_DestroyTexture(s.tex);
+      s.tex = nullptr;
+    }
+  for (auto& [id, img] : images)
+    if (img.tex) {
+      SDL_DestroyTexture(img.tex);
+      img.tex = nullptr;
+    }
+  drop_text_cache();
+}
+
+void Gfx::Impl::report(const std::string& name) {
+  if (!reported.insert(name).second) return;
+  failures.push_back(name);
+  std::fprintf(stderr, "orbitkick: asset %s missing or corrupt, drawing a stand-in\n",
+               name.c_str());
+}
+
+DrawRecord Gfx::Impl::rec(DrawRecord::Kind kind) const {
+  DrawRecord r;
+  r.kind = kind;
+  r.color = col;
+  r.alpha = alpha;
+  r.overlay = xf.overlay;
+  return r;
+}
+
+void Gfx::Impl::use_draw_colour() {
+  const Uint8 a = alpha8(alpha);
+  SDL_SetRenderDrawColor(ren, col.r, col.g, col.b, a);
+  // Opaque fills skip the blend arithmetic (much cheaper in the software renderer).
+  SDL_SetRenderDrawBlendMode(ren, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
+
+void Gfx::Impl::fill_px(double x1, double y1, double x2, double y2) {
+  const int ix1 = edge(std::min(x1, x2)), ix2 = edge(std::max(x1, x2));
+  const int iy1 = edge(std::min(y1, y2)), iy2 = edge(std::max(y1, y2));
+  if (ix2 <= ix1 || iy2 <= iy1) return;
+  const SDL_Rect r{ix1, iy1, ix2 - ix1, iy2 - iy1};
+  SDL_RenderFillRect(ren, &r);
+}
+
+void Gfx::Impl::polygon_fill(const std::vector<SDL_FPoint>& pts, SDL_FPoint centre) {
+  if (pts.size() < 3) return;
+  const Uint8 a = alpha8(alpha);
+  const SDL_Color c{col.r, col.g, col.b, a};
+  std::vector<SDL_Vertex> v;
+  v.reserve(pts.size() + 1);
+  v.push_back({centre, c, {0, 0}});
+  for (const auto& p : pts) v.push_back({p, c, {0, 0}});
+  std::vector<int> idx;
+  idx.reserve(pts.size() * 3);
+  const int n = static_cast<int>(pts.size());
+  for (int i = 0; i < n; ++i) {
+    idx.push_back(0);
+    idx.push_back(1 + i);
+    idx.push_back(1 + (i + 1) % n);
+  }
+  SDL_SetRenderDrawBlendMode(ren, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(ren, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                     static_cast<int>(idx.size()));
+}
+
+void Gfx::Impl::polyline(const std::vector<SDL_FPoint>& pts, bool closed) {
+  if (pts.size() < 2) return;
+  std::vector<SDL_Point> p;
+  p.reserve(pts.size() + 1);
+  for (const auto& q : pts)
+    p.push_back({static_cast<int>(std::floor(q.x)), static_cast<int>(std::floor(q.y))});
+  if (closed) p.push_back(p.front());
+  use_draw_colour();
+  SDL_RenderDrawLines(ren, p.data(), static_cast<int>(p.size()));
+}
+
+// Screen-space line through pixel centres; thick lines become a quad.
+void Gfx::Impl::line_px(double x1, double y1, double x2, double y2, double width) {
+  if (width <= 1.01) {
+    use_draw_colour();
+    SDL_RenderDrawLine(ren, static_cast<int>(std::floor(x1)), static_cast<int>(std::floor(y1)),
+                       static_cast<int>(std::floor(x2)), static_cast<int>(std::floor(y2)));
+    return;
+  }
+  const double dx = x2 - x1, dy = y2 - y1;
+  const double len = std::hypot(dx, dy);
+  if (len <= 0) return;
+  const double nx = -dy / len * width / 2, ny = dx / len * width / 2;
+  const Uint8 a = alpha8(alpha);
+  const SDL_Color c{col.r, col.g, col.b, a};
+  auto fp = [](double x, double y) { return SDL_FPoint{float(x), float(y)}; };
+  const SDL_Vertex v[4] = {{fp(x1 + nx, y1 + ny), c, {0, 0}},
+                           {fp(x2 + nx, y2 + ny), c, {0, 0}},
+                           {fp(x2 - nx, y2 - ny), c, {0, 0}},
+                           {fp(x1 - nx, y1 - ny), c, {0, 0}}};
+  const int idx[6] = {0, 1, 2, 0, 2, 3};
+  SDL_SetRenderDrawBlendMode(ren, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(ren, nullptr, v, 4, idx, 6);
+}
+
+SDL_Texture* Gfx::Impl::texture_of(SDL_Surface* surf, SDL_Texture*& tex) {
+  if (tex || !surf || !ren) return tex;
+  tex = SDL_CreateTextureFromSurface(ren, surf);
+  if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  return tex;
+}
+
+void Gfx::Impl::apply_scale_mode(SDL_Texture* tex) const {
+  SDL_SetTextureScaleMode(tex, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+}
+
+// ---------------------------------------------------------------- life cycle
+
+Gfx::Gfx() : impl_(std::make_unique<Impl>()) {}
+Gfx::~Gfx() {
+  shutdown();
+}
+
+bool Gfx::init(const GfxConfig& cfg, std::string* error) {
+  shutdown();
+  auto& I = *impl_;
+  I.cfg = cfg;
+  I.w = std::max(1, cfg.width);
+  I.h = std::max(1, cfg.height);
+  if (cfg.headless && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  I.video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (!I.video && !cfg.headless) {
+    if (error) *error = std::string("cannot start video: ") + SDL_GetError();
+    return false;
+  }
+  IMG_Init(IMG_INIT_PNG);
+  I.ttf = TTF_Init() == 0;
+  if (!I.ttf) std::fprintf(stderr, "orbitkick: fonts unavailable: %s\n", TTF_GetError());
+
+  if (cfg.headless) {
+    if (!I.make_target(error)) {
+      shutdown();
+      return false;
+    }
+  } else {
+    I.win = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(1, cfg.window_w), std::max(1, cfg.window_h),
+                             SDL_WINDOW_RESIZABLE);
+    if (!I.win) {
+      if (error) *error = std::string("cannot open the window: ") + SDL_GetError();
+      shutdown();
+      return false;
+    }
+    I.ren = SDL_CreateRenderer(I.win, -1, SDL_RENDERER_ACCELERATED);
+    if (!I.ren) I.ren = SDL_CreateRenderer(I.win, -1, SDL_RENDERER_SOFTWARE);
+    if (!I.ren) {
+      if (error) *error = std::string("cannot create a renderer: ") + SDL_GetError();
+      shutdown();
+      return false;
+    }
+    SDL_RenderSetLogicalSize(I.ren, I.w, I.h);
+    SDL_SetRenderDrawBlendMode(I.ren, SDL_BLENDMODE_BLEND);
+    detail::g_window = I.win;
+    detail::g_renderer = I.ren;
+  }
+  I.xf = {};
+  I.up = true;
+  return true;
+}
+
+void Gfx::shutdown() {
+  auto& I = *impl_;
+  I.destroy_textures();
+  I.close_fonts();
+  for (auto& s : I.sprites)
+    if (s.surf) SDL_FreeSurface(s.surf);
+  I.sprites.clear();
+  I.sprite_ids.clear();
+  for (auto& [id, img] : I.images)
+    if (img.surf) SDL_FreeSurface(img.surf);
+  I.images.clear();
+  if (I.ren) SDL_DestroyRenderer(I.ren);
+  I.ren = nullptr;
+  if (I.win) SDL_DestroyWindow(I.win);
+  if (detail::g_window == I.win) {
+    detail::g_window = nullptr;
+    detail::g_renderer = nullptr;
+  }
+  I.win = nullptr;
+  if (I.target) SDL_FreeSurface(I.target);
+  I.target = nullptr;
+  if (I.kept) SDL_FreeSurface(I.kept);
+  I.kept = nullptr;
+  if (I.ttf) TTF_Quit();
+  I.ttf = false;
+  if (I.video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  I.video = false;
+  I.manifest_read = false;
+  I.manifest.clear();
+  I.fonts_read = false;
+  I.up = false;
+}
+
+bool Gfx::headless() const {
+  return !impl_->win;
+}
+int Gfx::width() const {
+  return impl_->w;
+}
+int Gfx::height() const {
+  return impl_->h;
+}
+
+void Gfx::resize(int w, int h) {
+  auto& I = *impl_;
+  w = std::max(1, w);
+  h = std::max(1, h);
+  if (w == I.w && h == I.h) return;
+  I.w = w;
+  I.h = h;
+  if (!I.up) return;
+  if (I.win) {
+    SDL_RenderSetLogicalSize(I.ren, w, h);
+    return;
+  }
+  // The software renderer is bound to its surface: textures go with it and
+  // are rebuilt from the kept surfaces on their next use.
+  I.destroy_textures();
+  if (I.ren) SDL_DestroyRenderer(I.ren);
+  I.ren = nullptr;
+  std::string err;
+  if (!I.make_target(&err)) std::fprintf(stderr, "orbitkick: %s\n", err.c_str());
+}
+
+// ---------------------------------------------------------------- state
+
+void Gfx::set_color(Rgb c) {
+  impl_->col = c;
+}
+Rgb Gfx::color() const {
+  return impl_->col;
+}
+void Gfx::set_alpha(double a) {
+  impl_->alpha = std::clamp(a, 0.0, 1.0);
+}
+double Gfx::alpha() const {
+  return impl_->alpha;
+}
+void Gfx::set_circle_precision(int segments) {
+  impl_->circle_segments = std::clamp(segments, 3, 256);
+}
+void Gfx::set_smoothing(bool on) {
+  impl_->smooth = on;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, on ? "linear" : "nearest");
+}
+void Gfx::flush_texture_cache() {
+  impl_->destroy_textures();
+}
+void Gfx::set_rasterize(bool on) {
+  impl_->raster = on;
+}
+bool Gfx::rasterize() const {
+  return impl_->raster;
+}
+void Gfx::set_recording(bool on) {
+  impl_->recording = on;
+}
+const std::vector<DrawRecord>& Gfx::records() const {
+  return impl_->records;
+}
+void Gfx::set_keep_frames(bool on) {
+  impl_->keep_frames = on;
+}
+
+// ---------------------------------------------------------------- passes
+
+void Gfx::begin_frame(Rgb clear) {
+  auto& I = *impl_;
+  I.records.clear();
+  I.xf = {};
+  if (!I.raster || !I.ren) return;
+  SDL_SetRenderDrawBlendMode(I.ren, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(I.ren, clear.r, clear.g, clear.b, 255);
+  SDL_RenderClear(I.ren);
+}
+
+void Gfx::begin_world_pass(const View& view) {
+  auto& I = *impl_;
+  I.xf = {};
+  I.xf.overlay = false;
+  if (!view.enabled || view.w <= 0 || view.h <= 0) return;
+  I.xf.ox = view.x;
+  I.xf.oy = view.y;
+  I.xf.sx = view.port_w / view.w;
+  I.xf.sy = view.port_h / view.h;
+}
+
+void Gfx::begin_overlay_pass() {
+  impl_->xf = {};
+}
+
+void Gfx::end_frame() {
+  auto& I = *impl_;
+  if (!I.raster || !I.ren) return;
+  if (!I.win) {
+    SDL_RenderFlush(I.ren);
+    return;
+  }
+  if (I.keep_frames) {
+    // Read the letterboxed area back at its on-screen size.
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(I.ren, &ow, &oh);
+    SDL_Rect vp;
+    SDL_RenderGetViewport(I.ren, &vp);
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(I.ren, &sx, &sy);
+    SDL_Rect phys{int(vp.x * sx), int(vp.y * sy), int(vp.w * sx), int(vp.h * sy)};
+    phys.w = std::min(phys.w, ow - phys.x);
+    phys.h = std::min(phys.h, oh - phys.y);
+    if (phys.w > 0 && phys.h > 0) {
+      SDL_Surface* s =
+          SDL_CreateRGBSurfaceWithFormat(0, phys.w, phys.h, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (s) {
+        // Read-back takes the rectangle in logical units while a logical size is set.
+        SDL_RenderSetLogicalSize(I.ren, 0, 0);
+        SDL_RenderSetScale(I.ren, 1, 1);
+        if (SDL_RenderReadPixels(I.ren, &phys, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) ==
+            0) {
+          if (I.kept) SDL_FreeSurface(I.kept);
+          I.kept = SDL_CreateRGBSurfaceWithFormat(0, I.w, I.h, 32, SDL_PIXELFORMAT_ARGB8888);
+          if (I.kept) SDL_BlitScaled(s, nullptr, I.kept, nullptr);
+        }
+        SDL_FreeSurface(s);
+        SDL_RenderSetLogicalSize(I.ren, I.w, I.h);
+      }
+    }
+  }
+  SDL_RenderPresent(I.ren);
+}
+
+namespace {
+
+// Replaces `file` with the PNG of `s`: temp file, fsync, rename, fsync folder.
+bool write_png_atomic(SDL_Surface* s, const std::filesystem::path& file) {
+  std::filesystem::path tmp = file;
+  tmp += ".tmp";
+  if (IMG_SavePNG(s, tmp.c_str()) != 0) {
+    std::error_code ec;
+    std::filesystem::remove(tmp, ec);
+    return false;
+  }
+  const int fd = ::open(tmp.c_str(), O_RDONLY);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, file, ec);
+  if (ec) {
+    std::filesystem::remove(tmp, ec);
+    return false;
+  }
+  std::filesystem::path dir = file.parent_path();
+  if (dir.empty()) dir = ".";
+  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Gfx::save_png(const std::filesystem::path& file) {
+  auto& I = *impl_;
+  SDL_Surface* s = I.win ? I.kept : I.target;
+  if (!s) return false;
+  if (!I.win && I.ren) SDL_RenderFlush(I.ren);
+  return write_png_atomic(s, file);
+}
+
+Rgb Gfx::pixel(int x, int y) const {
+  auto& I = *impl_;
+  SDL_Surface* s = I.win ? I.kept : I.target;
+  if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return kBlack;
+  if (!I.win && I.ren) SDL_RenderFlush(I.ren);
+  const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+  Uint32 v = 0;
+  std::memcpy(&v, row + x * 4, 4);
+  Uint8 r = 0, g = 0, b = 0;
+  SDL_GetRGB(v, s->format, &r, &g, &b);
+  return {r, g, b};
+}
+
+void Gfx::toggle_fullscreen() {
+  auto& I = *impl_;
+  if (!I.win) return;
+  const bool full = (SDL_GetWindowFlags(I.win) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(I.win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// ---------------------------------------------------------------- primitives
+
+void Gfx::draw_rect(double x1, double y1, double x2, double y2, bool outline) {
+  auto& I = *impl_;
+  if (x2 < x1) std::swap(x1, x2);
+  if (y2 < y1) std::swap(y1, y2);
+  const auto& t = I.xf;
+  if (I.recording) {
+    DrawRecord r = I.rec(DrawRecord::Kind::Rect);
+    r.x = t.x(x1), r.y = t.y(y1), r.x2 = t.x(x2), r.y2 = t.y(y2);
+    r.outline = outline;
+    I.record(std::move(r));
+  }
+  if (!I.raster || !I.ren || alpha8(I.alpha) == 0) return;
+  I.use_draw_colour();
+  // A rectangle covers its edge pixels: room span [x1, x2 + 1).
+  if (!outline) {
+    I.fill_px(t.x(x1), t.y(y1), t.x(x2 + 1), t.y(y2 + 1));
+    return;
+  }
+  // Four strips that never overlap, so a translucent outline is even.
+  I.fill_px(t.x(x1), t.y(y1), t.x(x2 + 1), t.y(y1 + 1));
+  if (y2 > y1) I.fill_px(t.x(x1), t.y(y2), t.x(x2 + 1), t.y(y2 + 1));
+  if (y2 - y1 >= 2) {
+    I.fill_px(t.x(x1), t.y(y1 + 1), t.x(x1 + 1), t.y(y2));
+    if (x2 > x1) I.fill_px(t.x(x2), t.y(y1 + 1), t.x(x2 + 1), t.y(y2));
+  }
+}
+
+namespace {
+constexpr double kRoundRadius = 6;
+constexpr double kPi = std::numbers::pi;
+
+// Corner arcs of the rounded rectangle [x1, x2] x [y1, y2], clockwise from the top-left.
+std::vector<std::pair<double, double>> round_rect_path(double x1, double y1, double x2, double y2,
+                                                       double r) {
+  std::vector<std::pair<double, double>> p;
+  constexpr int kSteps = 4;
+  const double cx[4] = {x1 + r, x2 - r, x2 - r, x1 + r};
+  const double cy[4] = {y1 + r, y1 + r, y2 - r, y2 - r};
+  for (int c = 0; c < 4; ++c) {
+    const double a0 = kPi + c * kPi / 2;
+    for (int i = 0; i <= kSteps; ++i) {
+      const double a = a0 + (kPi / 2) * i / kSteps;
+      p.emplace_back(cx[c] + r * std::cos(a), cy[c] + r * std::sin(a));
+    }
+  }
+  return p;
+}
+}  // namespace
+
+void Gfx::draw_roundrect(double x1, double y1, double x2, double y2, bool outline) {
+  auto& I = *impl_;
+  if (x2 < x1) std::swap(x1, x2);
+  if (y2 < y1) std::swap(y1, y2);
+  const auto& t = I.xf;
+  if (I.recording) {
+    DrawRecord r = I.rec(DrawRecord::Kind::RoundRect);
+    r.x = t.x(x1), r.y = t.y(y1), r.x2 = t.x(x2), r.y2 = t.y(y2);
+    r.outline = outline;
+    I.record(std::move(r));
+  }
+  if (!I.raster || !I.ren || alpha8(I.alpha) == 0) return;
+  std::vector<SDL_FPoint> pts;
+  if (!outline) {
+    // Same coverage as draw_rect: the room span [x1, x2 + 1).
+    const double r = std::min({kRoundRadius, (x2 + 1 - x1) / 2, (y2 + 1 - y1) / 2});
+    for (auto [px, py] : round_rect_path(x1, y1, x2 + 1, y2 + 1, r))
+      pts.push_back({float(t.x(px)), float(t.y(py))});
+    I.polygon_fill(pts, {float(t.x((x1 + x2 + 1) / 2)), float(t.y((y1 + y2 + 1) / 2))});
+    return;
+  }
+  // The outline runs through the centres of the edge pixels.
+  const double r = std::min({kRoundRadius, (x2 - x1) / 2, (y2 - y1) / 2});
+  for (auto [px, py] : round_rect_path(x1 + 0.5, y1 + 0.5, x2 + 0.5, y2 + 0.5, r))
+    pts.push_back({float(t.x(px)), float(t.y(py))});
+  I.polyline(pts, true);
+}
+
+void Gfx::draw_circle(double x, double y, double r, bool outline) {
+  auto& I = *impl_;
+  const auto& t = I.xf;
+  if (I.recording) {
+    DrawRecord rc = I.rec(DrawRecord::Kind::Circle);
+    rc.x = t.x(x), rc.y = t.y(y), rc.x2 = t.x(x + r), rc.y2 = t.y(y + r);
+    rc.outline = outline;
+    I.record(std::move(rc));
+  }
+  if (!I.raster || !I.ren || alpha8(I.alpha) == 0 || r <= 0) return;
+  const int n = I.circle_segments;
+  std::vector<SDL_FPoint> pts;
+  pts.reserve(n);
+  const double off = outline ? 0.5 : 0;  // outlines through pixel centres
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * kPi * i / n;
+    pts.push_back({float(t.x(x + off + r * std::cos(a))), float(t.y(y + off + r * std::sin(a)))});
+  }
+  if (outline)
+    I.polyline(pts, true);
+  else
+    I.polygon_fill(pts, {float(t.x(x)), float(t.y(y))});
+}
+
+void Gfx::draw_line(double x1, double y1, double x2, double y2, double width) {
+  auto& I = *impl_;
+  const auto& t = I.xf;
+  if (I.recording) {
+    DrawRecord r = I.rec(DrawRecord::Kind::Line);
+    r.x = t.x(x1), r.y = t.y(y1), r.x2 = t.x(x2), r.y2 = t.y(y2);
+    r.xscale = r.yscale = width;
+    I.record(std::move(r));
+  }
+  if (!I.raster || !I.ren || alpha8(I.alpha) == 0) return;
+  // Whole coordinates name pixels: the line runs through their centres.
+  const double sw = width * std::max(std::fabs(t.sx), std::fabs(t.sy));
+  I.line_px(t.x(x1 + 0.5), t.y(y1 + 0.5), t.x(x2 + 0.5), t.y(y2 + 0.5), sw);
+}
+
+void Gfx::draw_triangle(double x1, double y1, double x2, double y2, double x3, double y3,
+                        bool outline) {
+  auto& I = *impl_;
+  const auto& t = I.xf;
+  if (I.recording) {
+    DrawRecord r = I.rec(DrawRecord::Kind::Triangle);
+    r.x = t.x(x1), r.y = t.y(y1), r.x2 = t.x(x2), r.y2 = t.y(y2);
+    r.outline = outline;
+    I.record(std::move(r));
+  }
+  if (!I.raster || !I.ren || alpha8(I.alpha) == 0) return;
+  if (outline) {
+    const double o = 0.5;
+    I.polyline({{float(t.x(x1 + o)), float(t.y(y1 + o))},
+                {float(t.x(x2 + o)), float(t.y(y2 + o))},
+                {float(t.x(x3 + o)), float(t.y(y3 + o))}},
+               true);
+    return;
+  }
+  const Uint8 a = alpha8(I.alpha);
+  const SDL_Color c{I.col.r, I.col.g, I.col.b, a};
+  const SDL_Vertex v[3] = {{{float(t.x(x1)), float(t.y(y1))}, c, {0, 0}},
+                           {{float(t.x(x2)), float(t.y(y2))}, c, {0, 0}},
+                           {{float(t.x(x3)), float(t.y(y3))}, c, {0, 0}}};
+  SDL_SetRenderDrawBlendMode(I.ren, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(I.ren, nullptr, v, 3, nullptr, 0);
+}
+
+}  // namespace ok

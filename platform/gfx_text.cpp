@@ -1,0 +1,244 @@
+// Text in the game's three fonts: lines split at "#", alignment, scale and
+// rotation, measured with SDL_ttf and drawn from a small cache of rendered
+// lines (rendered white, tinted when drawn).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/detail/gfx_impl.h"
+#include "platform/gfx.h"
+
+#ifndef OK_FONT_DIR
+#define OK_FONT_DIR "/usr/share/fonts/truetype"
+#endif
+
+namespace ok {
+
+using detail::alpha8;
+using detail::edge;
+
+namespace {
+
+constexpr const char* kFontNames[3] = {"fnt_def", "fnt_korean", "fnt_score"};
+
+int fidx(FontId id) {
+  return static_cast<int>(id);
+}
+
+std::vector<std::string_view> split_lines(std::string_view text) {
+  std::vector<std::string_view> out;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t hash = text.find('#', start);
+    if (hash == std::string_view::npos) {
+      out.push_back(text.substr(start));
+      return out;
+    }
+    out.push_back(text.substr(start, hash - start));
+    start = hash + 1;
+  }
+}
+
+std::filesystem::path default_font(FontId id) {
+  const std::filesystem::path dir = OK_FONT_DIR;
+  switch (id) {
+    case FontId::Korean: {
+      auto bold = dir / "nanum" / "NanumGothicBold.ttf";
+      return std::filesystem::exists(bold) ? bold : dir / "nanum" / "NanumGothic.ttf";
+    }
+    case FontId::Score:
+      return dir / "dejavu" / "DejaVuSansMono-Bold.ttf";
+    case FontId::Def:
+    default:
+      return dir / "dejavu" / "DejaVuSans-Bold.ttf";
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- fonts
+
+void Gfx::Impl::read_fonts() {
+  if (fonts_read) return;
+  fonts_read = true;
+  const auto ini = detail::read_ini_file(cfg.asset_dir / "fonts.ini");
+  for (int i = 0; i < 3; ++i) {
+    font_files[i] = default_font(static_cast<FontId>(i));
+    const auto sec = ini.find(kFontNames[i]);
+    if (sec == ini.end()) continue;
+    font_sizes[i] = std::clamp(detail::ini_int(sec->second, "size", font_sizes[i]), 4, 400);
+    if (auto f = sec->second.find("file"); f != sec->second.end() && !f->second.empty()) {
+      std::filesystem::path p = f->second;
+      if (p.is_relative()) {
+        // Relative to the asset folder first, then to the system font folder.
+        const auto in_assets = cfg.asset_dir / p;
+        p = std::filesystem::exists(in_assets) ? in_assets : std::filesystem::path(OK_FONT_DIR) / p;
+      }
+      font_files[i] = p;
+    }
+  }
+}
+
+detail::GfxFont* Gfx::Impl::font_for(FontId id) {
+  const int i = fidx(id);
+  if (i < 0 || i > 2) return nullptr;
+  auto& f = fonts[i];
+  if (!f.tried) {
+    f.tried = true;
+    read_fonts();
+    if (ttf) f.font = TTF_OpenFont(font_files[i].c_str(), font_sizes[i]);
+    if (!f.font) {
+      report(kFontNames[i]);
+      // Fall back to the default font rather than drawing nothing.
+      if (ttf && id != FontId::Def) f.font = TTF_OpenFont(font_files[0].c_str(), font_sizes[i]);
+    }
+    f.skip = f.font ? TTF_FontLineSkip(f.font) : font_sizes[i] * 7 / 6;
+  }
+  return &f;
+}
+
+void Gfx::Impl::close_fonts() {
+  drop_text_cache();
+  for (auto& f : fonts) {
+    if (f.font) TTF_CloseFont(f.font);
+    f = {};
+  }
+}
+
+void Gfx::Impl::drop_text_cache() {
+  for (auto& [key, t] : text_cache)
+    if (t.tex) SDL_DestroyTexture(t.tex);
+  text_cache.clear();
+  text_lru.clear();
+}
+
+const detail::TextTex* Gfx::Impl::text_texture(FontId id, const std::string& line) {
+  std::string key;
+  key.reserve(line.size() + 2);
+  key.push_back(static_cast<char>('0' + fidx(id)));
+  key.push_back('\x01');
+  key += line;
+  if (auto it = text_cache.find(key); it != text_cache.end()) {
+    text_lru.splice(text_lru.begin(), text_lru, it->second.lru);
+    return &it->second;
+  }
+  detail::GfxFont* f = font_for(id);
+  if (!f || !f->font || !ren) return nullptr;
+  SDL_Surface* s = TTF_RenderUTF8_Blended(f->font, line.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!s) return nullptr;
+  SDL_Texture* tex = SDL_CreateTextureFromSurface(ren, s);
+  const int w = s->w, h = s->h;
+  SDL_FreeSurface(s);
+  if (!tex) return nullptr;
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  // Text is drawn scaled down a lot (0.25 is common): always filter it.
+  SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+  while (text_cache.size() >= kTextCacheCap && !text_lru.empty()) {
+    auto old = text_cache.find(text_lru.back());
+    if (old != text_cache.end()) {
+      SDL_DestroyTexture(old->second.tex);
+      text_cache.erase(old);
+    }
+    text_lru.pop_back();
+  }
+  text_lru.push_front(key);
+  detail::TextTex t{tex, w, h, text_lru.begin()};
+  return &text_cache.emplace(std::move(key), t).first->second;
+}
+
+// ---------------------------------------------------------------- public
+
+void Gfx::set_font(FontId f) {
+  impl_->font = f;
+}
+FontId Gfx::font() const {
+  return impl_->font;
+}
+void Gfx::set_halign(HAlign h) {
+  impl_->halign = h;
+}
+void Gfx::set_valign(VAlign v) {
+  impl_->valign = v;
+}
+
+double Gfx::text_width(std::string_view text, double scale) {
+  auto& I = *impl_;
+  detail::GfxFont* f = I.font_for(I.font);
+  double widest = 0;
+  for (auto line : split_lines(text)) {
+    if (line.empty()) continue;
+    int w = 0;
+    const std::string s(line);
+    if (f && f->font && TTF_SizeUTF8(f->font, s.c_str(), &w, nullptr) == 0)
+      widest = std::max(widest, double(w));
+    else  // no font: a rough width keeps layouts sane
+      widest = std::max(widest, 0.6 * I.font_sizes[fidx(I.font)] * double(s.size()));
+  }
+  return widest * scale;
+}
+
+double Gfx::text_height(std::string_view text, double scale) {
+  auto& I = *impl_;
+  detail::GfxFont* f = I.font_for(I.font);
+  const double skip = f ? f->skip : 0;
+  return double(split_lines(text).size()) * skip * scale;
+}
+
+void Gfx::draw_text(double x, double y, std::string_view text, double xscale, double yscale,
+                    double angle_deg) {
+  auto& I = *impl_;
+  const auto& t = I.xf;
+  const double px = t.x(x), py = t.y(y);
+  const double sx = xscale * t.sx, sy = yscale * t.sy;
+  if (I.recording) {
+    DrawRecord r = I.rec(DrawRecord::Kind::Text);
+    r.name = std::string(text);
+    r.x = px, r.y = py;
+    r.xscale = sx, r.yscale = sy, r.angle = angle_deg;
+    I.record(std::move(r));
+  }
+  if (!I.raster || !I.ren || alpha8(I.alpha) == 0 || sx == 0 || sy == 0 || text.empty()) return;
+  detail::GfxFont* f = I.font_for(I.font);
+  if (!f || !f->font) return;
+  const auto lines = split_lines(text);
+  const double skip = f->skip;
+  const double total = skip * double(lines.size());
+  double top = 0;
+  if (I.valign == VAlign::Middle) top = -total / 2;
+  if (I.valign == VAlign::Bottom) top = -total;
+  const double ang = std::fmod(angle_deg, 360.0);
+  const double aw = std::fabs(sx), ah = std::fabs(sy);
+  int flip = SDL_FLIP_NONE;
+  if (sx < 0) flip |= SDL_FLIP_HORIZONTAL;
+  if (sy < 0) flip |= SDL_FLIP_VERTICAL;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
+    const detail::TextTex* tt = I.text_texture(I.font, std::string(lines[i]));
+    if (!tt) continue;
+    double left = 0;
+    if (I.halign == HAlign::Center) left = -tt->w / 2.0;
+    if (I.halign == HAlign::Right) left = -tt->w;
+    // Line box relative to the anchor, in unscaled font pixels; a negative
+    // scale mirrors it about the anchor.
+    double lx = left, ly = top + skip * double(i);
+    if (sx < 0) lx = -(lx + tt->w);
+    if (sy < 0) ly = -(ly + tt->h);
+    const double dx = px + lx * aw, dy = py + ly * ah;
+    const int x0 = edge(dx), y0 = edge(dy);
+    const int x1 = edge(dx + tt->w * aw), y1 = edge(dy + tt->h * ah);
+    if (x1 <= x0 || y1 <= y0) continue;
+    const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+    SDL_SetTextureColorMod(tt->tex, I.col.r, I.col.g, I.col.b);
+    SDL_SetTextureAlphaMod(tt->tex, alpha8(I.alpha));
+    if (ang == 0 && flip == SDL_FLIP_NONE) {
+      SDL_RenderCopy(I.ren, tt->tex, nullptr, &dst);
+    } else {
+      const SDL_Point centre{static_cast<int>(std::lround(px)) - x0,
+                             static_cast<int>(std::lround(py)) - y0};
+      SDL_RenderCopyEx(I.ren, tt->tex, nullptr, &dst, -ang, &centre,
+                       static_cast<SDL_RendererFlip>(flip));
+    }
+  }
+}
+
+}  // namespace ok

@@ -1,0 +1,224 @@
+// SDL event translation for the desktop loop.
+#include "platform/sdl_events.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <utility>
+
+#include "platform/detail/gfx_impl.h"
+
+namespace ok {
+namespace {
+
+struct KeyMap {
+  SDL_Keycode sdl;
+  Key key;
+};
+
+constexpr std::array<KeyMap, 25> kKeys{{
+    {SDLK_BACKSPACE, Key::Backspace},
+    {SDLK_AC_BACK, Key::Backspace},
+    {SDLK_ESCAPE, Key::Escape},
+    {SDLK_RETURN, Key::Enter},
+    {SDLK_KP_ENTER, Key::Enter},
+    {SDLK_SPACE, Key::Space},
+    {SDLK_TAB, Key::Tab},
+    {SDLK_LEFT, Key::Left},
+    {SDLK_RIGHT, Key::Right},
+    {SDLK_UP, Key::Up},
+    {SDLK_DOWN, Key::Down},
+    {SDLK_F1, Key::F1},
+    {SDLK_F2, Key::F2},
+    {SDLK_F3, Key::F3},
+    {SDLK_F4, Key::F4},
+    {SDLK_F5, Key::F5},
+    {SDLK_F6, Key::F6},
+    {SDLK_F7, Key::F7},
+    {SDLK_F8, Key::F8},
+    {SDLK_F9, Key::F9},
+    {SDLK_F10, Key::F10},
+    {SDLK_F11, Key::F11},
+    {SDLK_F12, Key::F12},
+    {SDLK_AC_HOME, Key::None},
+    {SDLK_UNKNOWN, Key::None},
+}};
+
+Key to_key(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return key_from_char(static_cast<char>('A' + (k - SDLK_a)));
+  if (k >= SDLK_0 && k <= SDLK_9) return key_from_char(static_cast<char>('0' + (k - SDLK_0)));
+  for (const auto& m : kKeys)
+    if (m.sdl == k) return m.key;
+  return Key::None;
+}
+
+// Which SDL finger holds each of our touch points; the mouse holds point 0
+// while its left button is down.
+struct Pointers {
+  bool mouse_down = false;
+  std::array<bool, 3> used{};
+  std::array<std::pair<SDL_TouchID, SDL_FingerID>, 3> finger{};
+
+  int find(SDL_TouchID t, SDL_FingerID f) const {
+    for (int i = 0; i < 3; ++i)
+      if (used[i] && finger[i].first == t && finger[i].second == f) return i;
+    return -1;
+  }
+  int claim(SDL_TouchID t, SDL_FingerID f) {
+    for (int i = 0; i < 3; ++i)
+      if (!used[i] && !(i == 0 && mouse_down)) {
+        used[i] = true;
+        finger[i] = {t, f};
+        return i;
+      }
+    return -1;
+  }
+};
+
+Pointers g_ptr;
+
+// Normalised window position to logical coordinates inside the letterbox.
+void finger_pos(const SDL_TouchFingerEvent& e, double& x, double& y) {
+  SDL_Window* win = detail::active_window();
+  SDL_Renderer* ren = detail::active_renderer();
+  int ww = 1, wh = 1;
+  if (win) SDL_GetWindowSize(win, &ww, &wh);
+  const int wx = static_cast<int>(e.x * ww), wy = static_cast<int>(e.y * wh);
+  float lx = float(wx), ly = float(wy);
+  if (ren) SDL_RenderWindowToLogical(ren, wx, wy, &lx, &ly);
+  x = lx;
+  y = ly;
+}
+
+InputEvent touch(InputEvent::Kind k, int finger, double x, double y) {
+  InputEvent e;
+  e.kind = k;
+  e.finger = finger;
+  e.x = x;
+  e.y = y;
+  return e;
+}
+
+}  // namespace
+
+void set_text_input(bool on) {
+  if (on)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
+}
+
+void poll_sdl_events(Gfx& g, std::vector<InputEvent>& out) {
+  using K = InputEvent::Kind;
+  bool quit = false, focus_lost = false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        quit = true;
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        focus_lost = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+            e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+          focus_lost = true;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        // Touches arrive as finger events too; their synthetic mouse copies would count twice.
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        if (down && (g_ptr.mouse_down || g_ptr.used[0])) break;
+        if (!down && !g_ptr.mouse_down) break;
+        g_ptr.mouse_down = down;
+        out.push_back(touch(down ? K::TouchDown : K::TouchUp, 0, e.button.x, e.button.y));
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !g_ptr.mouse_down) break;
+        out.push_back(touch(K::TouchMove, 0, e.motion.x, e.motion.y));
+        break;
+      case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        int dy = e.wheel.y;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
+        if (dy == 0) break;
+        InputEvent w;
+        w.kind = dy > 0 ? K::WheelUp : K::WheelDown;
+        out.push_back(w);
+        break;
+      }
+      case SDL_FINGERDOWN: {
+        if (g_ptr.find(e.tfinger.touchId, e.tfinger.fingerId) >= 0) break;
+        const int f = g_ptr.claim(e.tfinger.touchId, e.tfinger.fingerId);
+        if (f < 0) break;  // a fourth finger is not read
+        double x = 0, y = 0;
+        finger_pos(e.tfinger, x, y);
+        out.push_back(touch(K::TouchDown, f, x, y));
+        break;
+      }
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        const int f = g_ptr.find(e.tfinger.touchId, e.tfinger.fingerId);
+        if (f < 0) break;
+        double x = 0, y = 0;
+        finger_pos(e.tfinger, x, y);
+        const bool up = e.type == SDL_FINGERUP;
+        if (up) g_ptr.used[f] = false;
+        out.push_back(touch(up ? K::TouchUp : K::TouchMove, f, x, y));
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        const SDL_Keycode sym = e.key.keysym.sym;
+        if (sym == SDLK_F11) {
+          if (e.type == SDL_KEYDOWN) g.toggle_fullscreen();
+          break;
+        }
+        const Key k = to_key(sym);
+        if (k == Key::None) break;
+        InputEvent ke;
+        ke.kind = e.type == SDL_KEYDOWN ? K::KeyDown : K::KeyUp;
+        ke.key = k;
+        out.push_back(ke);
+        break;
+      }
+      case SDL_TEXTINPUT: {
+        InputEvent te;
+        te.kind = K::Text;
+        te.text = e.text.text;
+        out.push_back(std::move(te));
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  if (focus_lost) {
+    // Buttons and fingers let go while we are away would stay held. They are
+    // released outside the visible area, so no control takes it for a tap.
+    if (g_ptr.mouse_down) {
+      g_ptr.mouse_down = false;
+      out.push_back(touch(K::TouchUp, 0, -1, -1));
+    }
+    for (int i = 0; i < 3; ++i)
+      if (g_ptr.used[i]) {
+        g_ptr.used[i] = false;
+        out.push_back(touch(K::TouchUp, i, -1, -1));
+      }
+    InputEvent fe;
+    fe.kind = K::FocusLost;
+    out.push_back(fe);
+  }
+  if (quit) {
+    InputEvent q;
+    q.kind = K::Quit;
+    out.push_back(q);
+  }
+}
+
+}  // namespace ok
