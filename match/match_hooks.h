@@ -4,7 +4,11 @@
 // app wires them at start-up; an unset hook does nothing.
 #pragma once
 
+#include <array>
 #include <functional>
+
+#include "platform/types.h"
+#include "state/constants.h"
 
 namespace ok {
 
@@ -28,8 +32,11 @@ struct MatchHooks {
   /// A goal for the player while `tuto` = 7: `tuto7success` += 1; returns the new count.
   std::function<int()> count_tutorial_goal;
   /// End of match, fully black, after `state` = 0 was saved: the reward
-  /// computation. The switch to rm_result follows it.
-  std::function<void()> compute_reward;
+  /// computation (campaign/rewards.h match_reward), given the handle of the
+  /// `player1` body and the five stats of the opponent's body (spp, mxspp,
+  /// gvp, fnsp, shtp). The switch to rm_result follows it.
+  std::function<void(ObjId player1, const std::array<double, kStats>& opponent_stats)>
+      compute_reward;
   /// The match display, drawn by the controller in the world pass and (after
   /// the fade logic) in the overlay pass. Without one the overlay still draws
   /// the black fade veil.

@@ -1,6 +1,7 @@
 #include "match/sys_ingame.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -338,7 +339,13 @@ void SysIngame::run_transition() {
     case 2:
       g.state = 0;
       state_save();
-      if (match_hooks().compute_reward) match_hooks().compute_reward();
+      if (match_hooks().compute_reward) {
+        const ParPlayer* p1 = engine().first<Player1>();
+        const ParPlayer* opp = body_of(g.optid[0]);
+        std::array<double, kStats> stats{};
+        if (opp) stats = {opp->spp, opp->mxspp, opp->gvp, opp->fnsp, opp->shtp};
+        match_hooks().compute_reward(p1 ? p1->id() : kNoObj, stats);
+      }
       engine().goto_room("rm_result");
       break;
     default:
