@@ -16,7 +16,7 @@ namespace {
 
 const std::string kBin = OK_BINARY_DIR "/orbitkick";
 
-struct Run {
+struct RunResult {
   int code = -1;
   std::string err;
 };
@@ -28,12 +28,12 @@ std::string slurp(const std::filesystem::path& p) {
   return s.str();
 }
 
-Run run(const std::string& args, const test::TempDir& tmp) {
+RunResult run(const std::string& args, const test::TempDir& tmp) {
   std::string err = (tmp.path() / "stderr.txt").string();
   std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + kBin + " " + args +
                     " >/dev/null 2>" + err;
   int st = std::system(cmd.c_str());
-  Run r;
+  RunResult r;
   r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
   r.err = slurp(err);
   return r;
@@ -48,7 +48,7 @@ nlohmann::json load_json(const std::filesystem::path& p) { return nlohmann::json
 TEST(Cli, WideDisplayGivesItsVisibleArea) {
   test::TempDir t;
   auto dump = t.path() / "s.json";
-  Run r = run("--headless --save-dir " + (t.path() / "save").string() +
+  RunResult r = run("--headless --save-dir " + (t.path() / "save").string() +
                   " --display 2340x1080 --frames 3 --dump-state " + dump.string(),
               t);
   ASSERT_EQ(r.code, 0) << r.err;
@@ -78,9 +78,10 @@ TEST(Cli, BadInputEndsWithOneClearLineAndNonZeroExit) {
       {"--headless --set nonsense" + save, "--set"},
       {"--headless --room rm_nowhere" + save, "rm_nowhere"},
       {"--headless --save-dir " + (t.path() / "plainfile").string(), "save directory"},
+      {"--headless --save-dir " + (t.path() / "plainfile" / "sub").string(), "save directory"},
   };
   for (const Case& c : cases) {
-    Run r = run(c.args, t);
+    RunResult r = run(c.args, t);
     EXPECT_NE(r.code, 0) << c.args;
     EXPECT_NE(r.err.find(c.needle), std::string::npos) << c.args << " -> " << r.err;
     // One line, ending in a newline, and no crash.
@@ -95,7 +96,7 @@ TEST(Cli, UnreadableSaveDirectoryIsAClearError) {
   auto locked = t.path() / "locked";
   std::filesystem::create_directory(locked);
   chmod(locked.c_str(), 0);
-  Run r = run("--headless --frames 1 --save-dir " + locked.string(), t);
+  RunResult r = run("--headless --frames 1 --save-dir " + locked.string(), t);
   EXPECT_NE(r.code, 0);
   EXPECT_NE(r.err.find("save directory"), std::string::npos) << r.err;
 }
@@ -106,13 +107,13 @@ TEST(Cli, ARecordedSessionReplaysToTheSameState) {
         "# a short session\n"
         "3 key_down D\n10 touch_down 0 400 300\n12 touch_move 0 420 310\n"
         "14 touch_up 0 420 310\n20 key_up D\n25 wheel_up\n30 network off\n");
-  Run a = run("--headless --seed 7 --frames 60 --save-dir " + (t.path() / "s1").string() +
+  RunResult a = run("--headless --seed 7 --frames 60 --save-dir " + (t.path() / "s1").string() +
                   " --script " + (t.path() / "play.txt").string() + " --record " +
                   (t.path() / "rec.txt").string() + " --dump-state " +
                   (t.path() / "a.json").string(),
               t);
   ASSERT_EQ(a.code, 0) << a.err;
-  Run b = run("--headless --frames 60 --save-dir " + (t.path() / "s2").string() + " --script " +
+  RunResult b = run("--headless --frames 60 --save-dir " + (t.path() / "s2").string() + " --script " +
                   (t.path() / "rec.txt").string() + " --dump-state " +
                   (t.path() / "b.json").string(),
               t);
@@ -126,7 +127,7 @@ TEST(Cli, ARecordedSessionReplaysToTheSameState) {
 TEST(Cli, SetAppliesToTheRecordAfterLoading) {
   test::TempDir t;
   auto dump = t.path() / "s.json";
-  Run r = run("--headless --frames 2 --room rm_init --set money=1234 --set lvlck[1][3]=2 "
+  RunResult r = run("--headless --frames 2 --room rm_init --set money=1234 --set lvlck[1][3]=2 "
               "--save-dir " + (t.path() / "save").string() + " --dump-state " + dump.string(),
               t);
   ASSERT_EQ(r.code, 0) << r.err;
