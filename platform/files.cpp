@@ -140,7 +140,8 @@ const fs::path& save_dir() {
 }
 
 bool valid_name(std::string_view name) {
-  if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;
+  if (name.empty() || name.size() > 255 || name == "." || name.find("..") != std::string_view::npos)
+    return false;
   for (const char c : name)
     if (c == '/' || c == '\\' || c == '\0') return false;
   return true;

@@ -27,7 +27,7 @@ bool set_save_dir(const std::filesystem::path& dir);
 /// The save directory; empty until one was set.
 const std::filesystem::path& save_dir();
 
-/// True for a plain, non-empty file name: no separator, not "." or "..", no NUL.
+/// True for a plain, non-empty file name: no separator, no "..", not ".", no NUL.
 bool valid_name(std::string_view name);
 
 bool exists(std::string_view name);

@@ -64,9 +64,10 @@ Ini load_datasize() {
 /// A block size recorded in "datasize.ini", if one is there and believable.
 std::optional<std::size_t> recorded_size(const Ini& ini, std::string_view section,
                                          std::string_view key) {
-  const long long v = ini.get_int(section, key, -1);
-  if (v < 0 || v > kMaxBlockBytes) return std::nullopt;
-  return static_cast<std::size_t>(v);
+  // Whole numbers written as reals ("512.000000") count too.
+  const double v = ini.get_real(section, key, -1.0);
+  if (!(v >= 0.0) || v > kMaxBlockBytes || fne(v, std::floor(v))) return std::nullopt;
+  return static_cast<std::size_t>(std::floor(v));
 }
 
 /// The first `size` bytes of a file as a block; a shorter file gives a

@@ -73,7 +73,8 @@ TEST_F(Files, NamesThatCouldLeaveTheFolderAreRefused) {
   EXPECT_FALSE(files::valid_name(std::string(256, 'a')));
   EXPECT_TRUE(files::valid_name("player.dat"));
   EXPECT_TRUE(files::valid_name(".hidden"));
-  EXPECT_TRUE(files::valid_name("..."));
+  EXPECT_FALSE(files::valid_name("..."));
+  EXPECT_FALSE(files::valid_name("a..b"));
   EXPECT_FALSE(fs::exists(root_ / "x"));
 }
 
