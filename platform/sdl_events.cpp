@@ -77,17 +77,11 @@ struct Pointers {
 
 Pointers g_ptr;
 
-// Normalised window position to logical coordinates inside the letterbox.
-void finger_pos(const SDL_TouchFingerEvent& e, double& x, double& y) {
-  SDL_Window* win = detail::active_window();
-  SDL_Renderer* ren = detail::active_renderer();
-  int ww = 1, wh = 1;
-  if (win) SDL_GetWindowSize(win, &ww, &wh);
-  const int wx = static_cast<int>(e.x * ww), wy = static_cast<int>(e.y * wh);
-  float lx = float(wx), ly = float(wy);
-  if (ren) SDL_RenderWindowToLogical(ren, wx, wy, &lx, &ly);
-  x = lx;
-  y = ly;
+// SDL's renderer has already turned the finger's position into a fraction
+// of the letterboxed logical area (0 at its left edge, 1 at its right).
+void finger_pos(const Gfx& g, const SDL_TouchFingerEvent& e, double& x, double& y) {
+  x = double(e.x) * (g.width() - 1);
+  y = double(e.y) * (g.height() - 1);
 }
 
 InputEvent touch(InputEvent::Kind k, int finger, double x, double y) {
@@ -156,7 +150,7 @@ void poll_sdl_events(Gfx& g, std::vector<InputEvent>& out) {
         const int f = g_ptr.claim(e.tfinger.touchId, e.tfinger.fingerId);
         if (f < 0) break;  // a fourth finger is not read
         double x = 0, y = 0;
-        finger_pos(e.tfinger, x, y);
+        finger_pos(g, e.tfinger, x, y);
         out.push_back(touch(K::TouchDown, f, x, y));
         break;
       }
@@ -165,7 +159,7 @@ void poll_sdl_events(Gfx& g, std::vector<InputEvent>& out) {
         const int f = g_ptr.find(e.tfinger.touchId, e.tfinger.fingerId);
         if (f < 0) break;
         double x = 0, y = 0;
-        finger_pos(e.tfinger, x, y);
+        finger_pos(g, e.tfinger, x, y);
         const bool up = e.type == SDL_FINGERUP;
         if (up) g_ptr.used[f] = false;
         out.push_back(touch(up ? K::TouchUp : K::TouchMove, f, x, y));
