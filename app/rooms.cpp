@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/startup.h"
+#include "match/rm_ingame.h"
 #include "platform/engine.h"
 
 namespace ok {
@@ -18,6 +19,7 @@ struct RoomEntry {
 // Room order: start-up first, then the screens in the order the game meets them.
 const RoomEntry kRooms[] = {
     {"rm_init", [] { engine().create<SysInit>(0, 0); }, false},
+    {"rm_ingame", rm_ingame_create, false},
 };
 
 }  // namespace
