@@ -120,8 +120,10 @@ int Gfx::sprite(std::string_view name) {
     if (img) SDL_FreeSurface(img);
     I.report(key);
     s.info.frames = frames;
-    s.info.w = std::max(1, detail::ini_int(kv, "w", kStandInSize));
-    s.info.h = std::max(1, detail::ini_int(kv, "h", kStandInSize));
+    const int w = detail::ini_int(kv, "width", detail::ini_int(kv, "w", kStandInSize));
+    const int h = detail::ini_int(kv, "height", detail::ini_int(kv, "h", kStandInSize));
+    s.info.w = std::clamp(w, 1, 4096);
+    s.info.h = std::clamp(h, 1, 4096);
     s.info.stand_in = true;
     s.surf = checker(s.info.w, s.info.h);
   }

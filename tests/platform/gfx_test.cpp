@@ -75,7 +75,8 @@ class GfxTest : public ::testing::Test {
       m.set_color(kBlue);
       m.draw_rect(8, 0, 15, 3);
     });
-    write_manifest("[spr_test]\nframes=2\nxorig=2\nyorig=1\n\n[spr_sized]\nframes=3\nw=20\nh=10\n");
+    write_manifest(
+        "[spr_test]\nframes=2\nxorig=2\nyorig=1\n\n[spr_sized]\nframes=3\nwidth=20\nheight=10\n");
   }
 
   void frame() {
@@ -362,7 +363,7 @@ TEST_F(GfxTest, MissingOrBrokenSpriteGetsOneReportAndAStandIn) {
   make_test_sprite();
   std::ofstream(dir_ / "img" / "spr_broken.png") << "not a png at all";
   write_manifest(
-      "[spr_test]\nframes=2\nxorig=2\nyorig=1\n[spr_sized]\nframes=3\nw=20\nh=10\n"
+      "[spr_test]\nframes=2\nxorig=2\nyorig=1\n[spr_sized]\nframes=3\nwidth=20\nheight=10\n"
       "[spr_broken]\nframes=1\n");
   start();
   const int a = g_.sprite("spr_nowhere");
