@@ -175,6 +175,7 @@ int app_main(int argc, char** argv) {
     });
   }
   int exit_code = 0;
+  bool diverged = false;
   eng.set_frame_done([&](long long frame) {
     for (const ScriptLine* l : after_frame) {
       if (l->cmd == ScriptLine::Cmd::Screenshot) {
@@ -183,12 +184,20 @@ int app_main(int argc, char** argv) {
       } else if (l->cmd == ScriptLine::Cmd::Dump) {
         if (!write_state_dump(l->file))
           std::fprintf(stderr, "orbitkick: cannot write dump %s\n", l->file.c_str());
+      } else if (l->cmd == ScriptLine::Cmd::Check) {
+        if (!diverged && state_checksum() != l->checksum) {
+          diverged = true;
+          std::fprintf(stderr, "orbitkick: replay diverged from the recording at frame %lld\n",
+                       frame);
+        }
       } else if (l->cmd == ScriptLine::Cmd::Quit) {
         if (rec) *rec << frame << " quit\n";
         eng.request_quit();
       }
     }
     after_frame.clear();
+    // Every five seconds a recording notes a checksum of the state.
+    if (rec && frame % 300 == 0) *rec << format_check(frame, state_checksum()) << "\n";
     if (c.frames > 0 && frame >= c.frames) eng.request_quit();
   });
 

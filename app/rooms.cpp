@@ -6,6 +6,10 @@
 #include "app/startup.h"
 #include "match/rm_ingame.h"
 #include "platform/engine.h"
+#include "shell/sys_credit.h"
+#include "shell/sys_lobby.h"
+#include "shell/sys_logo.h"
+#include "shell/sys_title.h"
 
 namespace ok {
 namespace {
@@ -19,7 +23,12 @@ struct RoomEntry {
 // Room order: start-up first, then the screens in the order the game meets them.
 const RoomEntry kRooms[] = {
     {"rm_init", [] { engine().create<SysInit>(0, 0); }, false},
+    {"rm_logo", [] { engine().create<SysLogo>(0, 0); }, false},
+    // Reached only with --room: its next room is the lobby.
+    {"rm_title", [] { engine().create<SysTitle>(0, 0); }, false},
+    {"rm_lobby", [] { engine().create<SysLobby>(0, 0); }, true},
     {"rm_ingame", rm_ingame_create, false},
+    {"rm_credit", [] { engine().create<SysCredit>(0, 0); }, false},
 };
 
 }  // namespace

@@ -76,8 +76,19 @@ std::optional<Script> parse_script(std::string_view text, std::string* error) {
       }
       continue;
     }
-    // Comments: '#' at the start of a word. Free-text commands keep theirs.
     auto words = split_ws(line);
+    if (words.size() == 4 && words[0] == "#" && words[1] == "check") {
+      ScriptLine sl;
+      sl.line_no = line_no;
+      sl.cmd = ScriptLine::Cmd::Check;
+      if (parse_num(words[2], sl.frame) && parse_num(words[3], sl.checksum) &&
+          sl.frame >= last_frame) {
+        last_frame = sl.frame;
+        sc.lines.push_back(std::move(sl));
+      }
+      continue;
+    }
+    // Comments: '#' at the start of a word. Free-text commands keep theirs.
     if (words.empty() || words[0][0] == '#') continue;
     if (words.size() < 2) return fail("expected FRAME COMMAND");
     ScriptLine sl;
@@ -204,6 +215,10 @@ std::string format_event(long long frame, const InputEvent& e) {
       break;
   }
   return o.str();
+}
+
+std::string format_check(long long frame, std::uint64_t checksum) {
+  return "# check " + std::to_string(frame) + " " + std::to_string(checksum);
 }
 
 std::string recording_header(std::uint64_t seed, const std::string& display) {

@@ -14,11 +14,12 @@
 namespace ok {
 
 struct ScriptLine {
-  enum class Cmd { Input, Screenshot, Dump, Quit };
+  enum class Cmd { Input, Screenshot, Dump, Quit, Check };
   long long frame = 1;
   Cmd cmd = Cmd::Input;
   InputEvent event;  ///< for Cmd::Input
   std::string file;  ///< for Screenshot and Dump
+  std::uint64_t checksum = 0;  ///< for Check: the recorded run's state checksum
   int line_no = 0;
 };
 
@@ -34,6 +35,10 @@ std::optional<Script> parse_script(std::string_view text, std::string* error);
 
 /// One recording line for an event applied at `frame`.
 std::string format_event(long long frame, const InputEvent& e);
+/// A recording's checksum line ("# check FRAME HASH"): a comment to anything
+/// else, checked on replay so a divergence shows where it began.
+std::string format_check(long long frame, std::uint64_t checksum);
+
 /// The first line of a recording.
 std::string recording_header(std::uint64_t seed, const std::string& display);
 

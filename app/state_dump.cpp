@@ -41,6 +41,16 @@ nlohmann::json state_dump() {
   return j;
 }
 
+std::uint64_t state_checksum() {
+  // FNV-1a over the dump's text: cheap, and the same on every run of a build.
+  std::uint64_t h = 1469598103934665603ULL;
+  for (unsigned char ch : state_dump().dump()) {
+    h ^= ch;
+    h *= 1099511628211ULL;
+  }
+  return h;
+}
+
 bool write_state_dump(const std::filesystem::path& file) {
   std::string text = state_dump().dump(2) + "\n";
   return files::write_atomic_path(

@@ -107,13 +107,13 @@ TEST(Cli, ARecordedSessionReplaysToTheSameState) {
         "# a short session\n"
         "3 key_down D\n10 touch_down 0 400 300\n12 touch_move 0 420 310\n"
         "14 touch_up 0 420 310\n20 key_up D\n25 wheel_up\n30 network off\n");
-  RunResult a = run("--headless --seed 7 --frames 60 --save-dir " + (t.path() / "s1").string() +
+  RunResult a = run("--headless --seed 7 --frames 320 --save-dir " + (t.path() / "s1").string() +
                   " --script " + (t.path() / "play.txt").string() + " --record " +
                   (t.path() / "rec.txt").string() + " --dump-state " +
                   (t.path() / "a.json").string(),
               t);
   ASSERT_EQ(a.code, 0) << a.err;
-  RunResult b = run("--headless --frames 60 --save-dir " + (t.path() / "s2").string() + " --script " +
+  RunResult b = run("--headless --frames 320 --save-dir " + (t.path() / "s2").string() + " --script " +
                   (t.path() / "rec.txt").string() + " --dump-state " +
                   (t.path() / "b.json").string(),
               t);
@@ -122,6 +122,18 @@ TEST(Cli, ARecordedSessionReplaysToTheSameState) {
   EXPECT_NE(rec.find("seed=7"), std::string::npos);
   EXPECT_NE(rec.find("14 touch_up 0 420 310"), std::string::npos);
   EXPECT_EQ(load_json(t.path() / "a.json"), load_json(t.path() / "b.json"));
+  // The recording carries a state checksum every five seconds; the replay matched it.
+  EXPECT_NE(rec.find("# check 300 "), std::string::npos);
+  EXPECT_EQ(b.err.find("diverged"), std::string::npos) << b.err;
+  // A recording whose checksum does not match says where the replay left it.
+  std::string bad = rec;
+  auto at = bad.find("# check 300 ") + 12;
+  bad.replace(at, bad.find('\n', at) - at, "12345");
+  write(t.path() / "bad.txt", bad);
+  RunResult c = run("--headless --frames 320 --save-dir " + (t.path() / "s3").string() +
+                        " --script " + (t.path() / "bad.txt").string(),
+                    t);
+  EXPECT_NE(c.err.find("diverged from the recording at frame 300"), std::string::npos) << c.err;
 }
 
 TEST(Cli, SetAppliesToTheRecordAfterLoading) {
