@@ -17,7 +17,7 @@ HeadlessEngine::HeadlessEngine(int w, int h, unsigned long long seed) {
   gc.headless = true;
   gc.width = w;
   gc.height = h;
-  gc.asset_dir = OK_BINARY_DIR "/assets";
+  gc.asset_dir = OK_ASSET_DIR;
   std::string err;
   if (!engine_.gfx().init(gc, &err)) throw std::runtime_error("gfx: " + err);
   engine_.gfx().set_rasterize(false);
