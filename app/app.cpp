@@ -14,6 +14,7 @@
 #include "app/settings.h"
 #include "app/startup.h"
 #include "app/state_dump.h"
+#include "app/wiring.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/sdl_events.h"
@@ -147,6 +148,7 @@ int app_main(int argc, char** argv) {
     engine().services().analytics.user_property(std::string(name), std::string(value));
   });
   register_rooms();
+  wire_game();
   if (!so.room.empty() && !eng.room_def(so.room)) return fail("no room named " + so.room);
 
   if (!so.seed) {
