@@ -16,7 +16,17 @@ constexpr double kPostSoundSpeed = 7;
 constexpr double kNetDamping = 0.25;
 }  // namespace
 
+Ball::~Ball() {
+  if (current_ == this) current_ = nullptr;
+}
+
+void Ball::on_destroy() {
+  if (current_ == this) current_ = nullptr;
+  ParCollision::on_destroy();
+}
+
 void Ball::on_create() {
+  current_ = this;
   start_x = prev_x = x;
   start_y = prev_y = y;
   Gfx& g = engine().gfx();

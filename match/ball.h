@@ -24,8 +24,14 @@ class Ball : public ParCollision, public BallLook {
   /// Rebuilds the fixture: a circle of r - 1 with this material.
   void rebuild_fixture(const BallFixture& fix);
 
+  /// The ball of the running match, or nullptr (kept by the ball itself, so
+  /// the bodies' many look-ups per frame cost nothing).
+  static Ball* current() { return current_; }
+  ~Ball() override;
+
   std::string_view name() const override { return "ball"; }
   void on_create() override;
+  void on_destroy() override;
   void on_begin_step() override;
   void on_timer(int n) override;
   void on_end_step() override;
@@ -33,6 +39,7 @@ class Ball : public ParCollision, public BallLook {
 
  private:
   void score(bool left_notch);
+  static inline Ball* current_ = nullptr;
 };
 
 }  // namespace ok

@@ -28,7 +28,7 @@ double ellipse_scale(int spr, double r) {
 }  // namespace
 
 Ball* match_ball() {
-  return engine().first<Ball>();
+  return Ball::current();
 }
 
 double Player1::target_x() const {

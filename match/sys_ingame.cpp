@@ -50,7 +50,7 @@ std::string two_digits(long long v) {
 }  // namespace
 
 SysIngame* match_controller() {
-  return Engine::exists() ? engine().first<SysIngame>() : nullptr;
+  return SysIngame::current();
 }
 
 double match_alp() {
@@ -71,7 +71,16 @@ bool SysIngame::goal_pending() const {
   return b && b->goal_timer_running();
 }
 
+SysIngame::~SysIngame() {
+  if (current_ == this) current_ = nullptr;
+}
+
+void SysIngame::on_destroy() {
+  if (current_ == this) current_ = nullptr;
+}
+
 void SysIngame::on_create() {
+  current_ = this;
   Engine& e = engine();
   GameState& g = gs();
   // The display lies over the pitch, goals, bodies and ball.

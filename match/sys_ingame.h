@@ -54,8 +54,13 @@ class SysIngame : public Object {
   void refresh_minute();
   void refresh_second();
 
+  /// The controller of the running match, or nullptr.
+  static SysIngame* current() { return current_; }
+  ~SysIngame() override;
+
   std::string_view name() const override { return "sys_ingame"; }
   void on_create() override;
+  void on_destroy() override;
   void on_timer(int n) override;
   void on_step() override;
   void on_draw() override;
@@ -68,6 +73,7 @@ class SysIngame : public Object {
   void clock_step();
   void run_transition();
   bool fancy() const;
+  static inline SysIngame* current_ = nullptr;
 };
 
 /// The match controller, or nullptr outside a match.
