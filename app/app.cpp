@@ -169,7 +169,10 @@ int app_main(int argc, char** argv) {
         after_frame.push_back(&l);
       shoot |= l.cmd == ScriptLine::Cmd::Screenshot;
     }
-    if (c.headless) eng.gfx().set_rasterize(shoot);
+    if (c.headless)
+      eng.gfx().set_rasterize(shoot);
+    else
+      eng.gfx().set_keep_frames(shoot);  // read the window back only when asked
   });
   if (rec) {
     eng.set_event_tap([&](long long frame, const InputEvent& e) {
