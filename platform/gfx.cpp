@@ -88,9 +88,11 @@ void Gfx::Impl::use_draw_colour() {
 }
 
 void Gfx::Impl::fill_px(double x1, double y1, double x2, double y2) {
-  const int ix1 = edge(std::min(x1, x2)), ix2 = edge(std::max(x1, x2));
-  const int iy1 = edge(std::min(y1, y2)), iy2 = edge(std::max(y1, y2));
-  if (ix2 <= ix1 || iy2 <= iy1) return;
+  if (x1 == x2 || y1 == y2) return;
+  const int ix1 = edge(std::min(x1, x2)), iy1 = edge(std::min(y1, y2));
+  // A thin rectangle in a zoomed-out view still shows as one pixel.
+  const int ix2 = std::max(ix1 + 1, edge(std::max(x1, x2)));
+  const int iy2 = std::max(iy1 + 1, edge(std::max(y1, y2)));
   const SDL_Rect r{ix1, iy1, ix2 - ix1, iy2 - iy1};
   SDL_RenderFillRect(ren, &r);
 }

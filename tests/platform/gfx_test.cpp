@@ -250,6 +250,15 @@ TEST_F(GfxTest, WorldPassMapsThroughTheView) {
   EXPECT_DOUBLE_EQ(g_.records()[0].x, 20);
   EXPECT_DOUBLE_EQ(g_.records()[0].x2, 38);
   EXPECT_TRUE(g_.records()[1].overlay);
+
+  // Zoomed out to less than a pixel per room pixel: a one-pixel outline
+  // still shows on every side.
+  v.w = 400, v.h = 240;
+  g_.begin_frame(kBlack);
+  g_.begin_world_pass(v);
+  g_.draw_rect(121, 61, 161, 101, true);
+  g_.end_frame();
+  EXPECT_EQ(lit_pixels(0, 0, 200, 120), 4 * 20);
 }
 
 TEST_F(GfxTest, SpriteOriginScaleFlipAndFrames) {
