@@ -192,8 +192,8 @@ void ParPlayer::on_draw() {
     g.draw_sprite(ellipse, 0, x, y, sc, sc, 0, titlecol, kRangeAlpha);
   }
   const View& v = engine().view();
-  const bool inside = x > v.x - kViewMargin && x < v.x + v.w + kViewMargin &&
-                      y > v.y - kViewMargin && y < v.y + v.h + kViewMargin;
+  const bool inside = fgt(x, v.x - kViewMargin) && flt(x, v.x + v.w + kViewMargin) &&
+                      fgt(y, v.y - kViewMargin) && flt(y, v.y + v.h + kViewMargin);
   if (!inside) return;
   const double rot = angle();
   const int planet = g.sprite("spr_player");

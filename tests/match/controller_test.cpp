@@ -8,6 +8,7 @@
 
 #include "match/arena.h"
 #include "match/block.h"
+#include "match/catalogue.h"
 #include "match/formulas.h"
 #include "match/goal.h"
 #include "match/match_dump.h"
@@ -170,6 +171,33 @@ TEST_F(ControllerTest, ChangeOfEndsMovesThePlayerAndTheBonus) {
   h().run(3);
   EXPECT_GT(b.vx(), 0);
   EXPECT_DOUBLE_EQ(a.vx(), 0);
+}
+
+TEST_F(ControllerTest, PtfInTheMatchAddsTheFullTrainingToThePlayersBodyOnly) {
+  GameState& g = gs();
+  for (auto& planet : g.stat)
+    for (auto& s : planet) s = 10;
+  start_play();
+  const double area = std::acos(-1.0) * std::pow(24 * 0.02, 2);
+  for (int k = 0; k < kPlanetKinds; ++k) {
+    const PlanetRow& row = kPlanets[k];
+    ASSERT_TRUE(ptf(k, p1()));
+    ASSERT_TRUE(ptf(k, p2()));
+    const double base[kStats] = {row.spp, row.mxspp, row.gvp, row.fnsp, row.shtp};
+    const double mine[kStats] = {p1().spp, p1().mxspp, p1().gvp, p1().fnsp, p1().shtp};
+    const double theirs[kStats] = {p2().spp, p2().mxspp, p2().gvp, p2().fnsp, p2().shtp};
+    for (int i = 0; i < kStats; ++i) {
+      EXPECT_DOUBLE_EQ(mine[i], std::min(20.0, base[i] + 2.5)) << row.name << " " << i;
+      EXPECT_DOUBLE_EQ(theirs[i], base[i]) << row.name << " " << i;
+    }
+    EXPECT_NEAR(world().mass(p1().body), area * row.weight / 10000, 1e-6) << row.name;
+  }
+  // A kind outside the catalogue changes nothing, the fixture included.
+  const double mass = world().mass(p1().body);
+  const double spp = p1().spp;
+  EXPECT_FALSE(ptf(kPlanetKinds, p1()));
+  EXPECT_DOUBLE_EQ(p1().spp, spp);
+  EXPECT_DOUBLE_EQ(world().mass(p1().body), mass);
 }
 
 TEST_F(ControllerTest, GoalAtTheEndStopsTheClockThenTheMatchEndsAt1959) {
