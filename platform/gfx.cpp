@@ -15,20 +15,6 @@
 #include "platform/detail/gfx_impl.h"
 
 namespace ok {
-namespace detail {
-namespace {
-SDL_Window* g_window = nullptr;
-SDL_Renderer* g_renderer = nullptr;
-}  // namespace
-
-SDL_Window* active_window() {
-  return g_window;
-}
-SDL_Renderer* active_renderer() {
-  return g_renderer;
-}
-}  // namespace detail
-
 using detail::alpha8;
 using detail::edge;
 
@@ -211,8 +197,6 @@ bool Gfx::init(const GfxConfig& cfg, std::string* error) {
     }
     SDL_RenderSetLogicalSize(I.ren, I.w, I.h);
     SDL_SetRenderDrawBlendMode(I.ren, SDL_BLENDMODE_BLEND);
-    detail::g_window = I.win;
-    detail::g_renderer = I.ren;
   }
   I.xf = {};
   I.up = true;
@@ -233,10 +217,6 @@ void Gfx::shutdown() {
   if (I.ren) SDL_DestroyRenderer(I.ren);
   I.ren = nullptr;
   if (I.win) SDL_DestroyWindow(I.win);
-  if (detail::g_window == I.win) {
-    detail::g_window = nullptr;
-    detail::g_renderer = nullptr;
-  }
   I.win = nullptr;
   if (I.target) SDL_FreeSurface(I.target);
   I.target = nullptr;

@@ -6,8 +6,6 @@
 #include <array>
 #include <utility>
 
-#include "platform/detail/gfx_impl.h"
-
 namespace ok {
 namespace {
 

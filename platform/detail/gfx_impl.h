@@ -67,11 +67,6 @@ inline Uint8 alpha8(double a) {
   return static_cast<Uint8>(std::lround(a * 255));
 }
 
-/// The window and renderer of the desktop backend (null when headless), for
-/// the event translation.
-SDL_Window* active_window();
-SDL_Renderer* active_renderer();
-
 }  // namespace ok::detail
 
 namespace ok {
