@@ -182,7 +182,7 @@ std::string out_of_range_field(const GameState& g) {
   if (!in(g.smoney, std::int64_t{0}, kSmoneyMax)) return "smoney";
   if (!std::isfinite(g.lastaccess) || !in(g.lastaccess, 0.0, kMaxDateValue)) return "lastaccess";
   for (int v : g.plnlck)
-    if (!(in(v, 0, kStages) || v == kPlanetKinds)) return "plnlck";
+    if (!(in(v, 0, kStages - 1) || v == kPlanetKinds)) return "plnlck";
   for (int v :
        {g.bgmvol, g.sfxvol, g.mainhnd, g.ctrler, g.mmvs, g.UIstyle, g.nmtag, g.navi, g.gvran})
     if (!in(v, 0, 1)) return "options";
