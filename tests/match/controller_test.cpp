@@ -314,6 +314,29 @@ TEST_F(ControllerTest, ArenaObjectsAndControls) {
   EXPECT_NEAR(ctrl().x, x0 + (1250 - x0) / 20, 1e-9);
 }
 
+TEST_F(ControllerTest, FancyBoardDropsIn19FramesAndTheUKeyShowsItAgain) {
+  start_play();
+  EXPECT_EQ(ctrl().timer[SysIngame::kScoreboardTimer], 180);
+  h().run(18);
+  EXPECT_LT(ctrl().UIy, 0);
+  h().run(1);
+  EXPECT_DOUBLE_EQ(ctrl().UIy, 0);
+  // U while the board shows does not restart its timer.
+  h().key_down(Key::U);
+  h().run(1);
+  EXPECT_EQ(ctrl().timer[SysIngame::kScoreboardTimer], 160);
+  h().key_up(Key::U);
+  h().run(170);
+  EXPECT_DOUBLE_EQ(ctrl().UIy, SysIngame::kBoardHidden);
+  gs().tuto = 9;  // the tap also passes the tutorial's scoreboard step (it holds the clock)
+  h().key_down(Key::U);
+  h().run(1);
+  EXPECT_EQ(gs().tuto, 10);
+  EXPECT_EQ(ctrl().timer[SysIngame::kScoreboardTimer], 180);
+  h().run(180);
+  EXPECT_EQ(gs().tuto, 11);
+}
+
 TEST_F(ControllerTest, FadesHoldEveryBodyStill) {
   start();
   ball().set_velocity(5, 0);
