@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/startup.h"
+#include "campaign/result.h"
 #include "match/rm_ingame.h"
 #include "platform/engine.h"
 #include "shell/sys_credit.h"
@@ -28,6 +29,7 @@ const RoomEntry kRooms[] = {
     {"rm_title", [] { engine().create<SysTitle>(0, 0); }, false},
     {"rm_lobby", [] { engine().create<SysLobby>(0, 0); }, true},
     {"rm_ingame", rm_ingame_create, false},
+    {"rm_result", rm_result_create, false},
     {"rm_credit", [] { engine().create<SysCredit>(0, 0); }, false},
 };
 
