@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "app/startup.h"
+#include "campaign/planet_select.h"
+#include "campaign/system_select.h"
 #include "campaign/result.h"
 #include "match/rm_ingame.h"
 #include "platform/engine.h"
@@ -28,6 +30,8 @@ const RoomEntry kRooms[] = {
     // Reached only with --room: its next room is the lobby.
     {"rm_title", [] { engine().create<SysTitle>(0, 0); }, false},
     {"rm_lobby", [] { engine().create<SysLobby>(0, 0); }, true},
+    {"rm_system", [] { engine().create<SysSystem>(0, 0); }, false},
+    {"rm_planet", [] { engine().create<SysPlanet>(0, 0); }, false},
     {"rm_ingame", rm_ingame_create, false},
     {"rm_result", rm_result_create, false},
     {"rm_credit", [] { engine().create<SysCredit>(0, 0); }, false},

@@ -1,0 +1,86 @@
+// The system screen `rm_system`: a small star map to pan, fling and zoom
+// (wheel or pinch) that holds THE SOLAR SYSTEM. Tapping it or an arrow flies
+// the camera there and selects it; JOIN enters the planet screen or explains
+// the lock. Back first leaves the selection, then returns to the lobby.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/object.h"
+#include "shell/menu_kit.h"
+
+namespace ok {
+
+class SysSystem : public Object {
+ public:
+  void on_create() override;
+  void on_step() override;
+  void on_draw() override;
+  void on_draw_overlay() override;
+  void on_key_press(Key k) override;
+  void on_room_end() override;
+  std::string_view name() const override { return "sys_system"; }
+
+  // --- the map (world units are screen units of the fully zoomed-out map) ---
+  /// View size as a multiple of W x H; smaller is closer.
+  double zoom_ratio = 1.1;
+  double mnzoom = 0.1, mxzoom = 1.1;
+  /// The map area, centred on the screen: top-left (xx, yy), size ww x hh.
+  double ww = 300, hh = 450, xx = 0, yy = 0;
+  /// The solar system's hot spot, relative to (xx, yy).
+  double solarx = 10, solary = 100, solarw = 100, solarh = 75;
+  int sysnum = 1;
+  /// Margin ratio: the camera may leave the map area by 1/mxrat of its size.
+  double mxrat = 10;
+
+  // --- flight and drag ---
+  int selmove = 0, selwhat = 0;
+  double selsp = 0.05;
+  std::array<int, 2> press{};
+  double startx = 0, starty = 0, endx = 0, endy = 0, pdis = 0, pdir = 0, press_zr = 0;
+  double accel = 0, racc = 0, rdir = 0;
+  double prvdis = 0, nowdis = 0;
+
+  // --- locks of this visit ---
+  int syslck = 0, mastery1 = 0;
+
+  // --- texts ---
+  std::string lang_easy, lang_hard, lang_desc, lang_mastery, lang_join;
+
+  /// The hot spot of system s (1 .. sysnum) in world units.
+  Box hot_spot(int s = 1) const;
+  /// Screen boxes of the controls.
+  Box join_box() const;
+  Box desc_box() const;
+  Box left_box() const;
+  Box right_box() const;
+  /// Centre of the view in world units.
+  double view_cx() const;
+  double view_cy() const;
+
+ private:
+  void join();
+  void set_view(double cx, double cy);
+  void apply_zoom();
+  double touch_world_x(int f) const;
+  double touch_world_y(int f) const;
+  void free_camera();
+  void fly();
+  void pinch();
+  void drag();
+  void draw_stars();
+  long long last_us_ = 0;
+};
+
+/// The two lock messages of JOIN.
+inline constexpr std::string_view kJoinPrevious =
+    "To join this system, you have to clear the previous system first.";
+inline constexpr std::string_view kJoinPreviousKo =
+    "이 행성계에 입장하시려면, 이전 행성계를 먼저 클리어하셔야 합니다.";
+inline constexpr std::string_view kJoinEasy =
+    "To join this system, you have to clear the easy mode of it first.";
+inline constexpr std::string_view kJoinEasyKo =
+    "이 행성계에 입장하시려면, 이 행성계의 쉬움 모드를 먼저 클리어하셔야 합니다.";
+
+}  // namespace ok
