@@ -147,7 +147,9 @@ SDL_Texture* Gfx::Impl::texture_of(SDL_Surface* surf, SDL_Texture*& tex) {
 }
 
 void Gfx::Impl::apply_scale_mode(SDL_Texture* tex) const {
-  SDL_SetTextureScaleMode(tex, smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  // Pictures are filtered unless told otherwise: planets are drawn far below
+  // their size. The smoothing switch is about vector shapes (see draw_circle).
+  SDL_SetTextureScaleMode(tex, filter ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
 }
 
 // ---------------------------------------------------------------- life cycle
@@ -280,6 +282,8 @@ double Gfx::alpha() const {
 void Gfx::set_circle_precision(int segments) {
   impl_->circle_segments = std::clamp(segments, 3, 256);
 }
+void Gfx::set_texture_filtering(bool on) { impl_->filter = on; }
+
 void Gfx::set_smoothing(bool on) {
   impl_->smooth = on;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, on ? "linear" : "nearest");
@@ -528,10 +532,34 @@ void Gfx::draw_circle(double x, double y, double r, bool outline) {
     const double a = 2 * kPi * i / n;
     pts.push_back({float(t.x(x + off + r * std::cos(a))), float(t.y(y + off + r * std::sin(a)))});
   }
-  if (outline)
+  if (outline) {
     I.polyline(pts, true);
-  else
-    I.polygon_fill(pts, {float(t.x(x)), float(t.y(y))});
+    return;
+  }
+  I.polygon_fill(pts, {float(t.x(x)), float(t.y(y))});
+  if (I.smooth) {
+    // Anti-aliased edge: a one-pixel ring fading from the fill to nothing.
+    const SDL_Color in{I.col.r, I.col.g, I.col.b, alpha8(I.alpha)};
+    const SDL_Color outc{I.col.r, I.col.g, I.col.b, 0};
+    const double grow = 1.0 / std::max(1e-6, std::max(std::fabs(t.sx), std::fabs(t.sy)));
+    std::vector<SDL_Vertex> v;
+    std::vector<int> idx;
+    v.reserve(2 * n);
+    idx.reserve(6 * n);
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * kPi * i / n;
+      const double c = std::cos(a), s = std::sin(a);
+      v.push_back({{float(t.x(x + r * c)), float(t.y(y + r * s))}, in, {0, 0}});
+      v.push_back({{float(t.x(x + (r + grow) * c)), float(t.y(y + (r + grow) * s))}, outc, {0, 0}});
+    }
+    for (int i = 0; i < n; ++i) {
+      const int a0 = 2 * i, a1 = 2 * i + 1, b0 = 2 * ((i + 1) % n), b1 = b0 + 1;
+      idx.insert(idx.end(), {a0, a1, b1, a0, b1, b0});
+    }
+    SDL_SetRenderDrawBlendMode(I.ren, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(I.ren, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                       static_cast<int>(idx.size()));
+  }
 }
 
 void Gfx::draw_line(double x1, double y1, double x2, double y2, double width) {

@@ -97,8 +97,11 @@ class Gfx {
   void set_alpha(double a);
   double alpha() const;
   void set_circle_precision(int segments);
-  /// Anti-aliasing (texture smoothing) of vector-drawn images.
+  /// Anti-aliasing of vector-drawn shapes (filled circles get a soft edge);
+  /// pictures are always filtered.
   void set_smoothing(bool on);
+  /// Linear filtering of scaled pictures (on by default; pixel-exact tests turn it off).
+  void set_texture_filtering(bool on);
   void flush_texture_cache();
 
   // --- primitives, in the current colour and opacity; rectangles include their edge pixels ---

@@ -87,6 +87,7 @@ struct Gfx::Impl {
   double alpha = 1;
   int circle_segments = 24;
   bool smooth = false;
+  bool filter = true;  ///< linear filtering of pictures
   FontId font = FontId::Def;
   HAlign halign = HAlign::Left;
   VAlign valign = VAlign::Top;

@@ -41,6 +41,7 @@ class GfxTest : public ::testing::Test {
     cfg.asset_dir = dir_;
     std::string err;
     ASSERT_TRUE(g_.init(cfg, &err)) << err;
+    g_.set_texture_filtering(false);  // exact pixels at scaled edges
     g_.set_recording(true);
   }
 
