@@ -1,0 +1,442 @@
+// The result screen on the real room table: fades and count-up frame by
+// frame, skipping, the Back key, the four buttons (the rematch inert in the
+// tutorial), the badges of a big win in order, the interstitial, and
+// screenshots in both languages.
+#include "campaign/result.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/rooms.h"
+#include "campaign/result_texts.h"
+#include "campaign/rewards.h"
+#include "match/arena.h"
+#include "match/rm_ingame.h"
+#include "platform/engine.h"
+#include "platform/reals.h"
+#include "platform/services.h"
+#include "state/game_state.h"
+#include "support/headless_engine.h"
+
+namespace ok::test {
+namespace {
+
+constexpr double kW = 800, kH = 450;
+
+class ResultTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h_.reset();  // the table-driven cases start afresh, one engine at a time
+    reset_game_state();
+    set_real_tolerance(0.001);
+    h_ = std::make_unique<HeadlessEngine>(static_cast<int>(kW), static_cast<int>(kH));
+    register_rooms();
+    // Screens still to come get a bare stand-in, so their buttons can be seen to lead there.
+    for (const char* room : {"rm_planet", "rm_inven", "rm_market"})
+      if (!eng().room_def(room)) {
+        RoomDef def;
+        def.name = room;
+        eng().add_room(def);
+      }
+    GameState& g = gs();
+    g.defw = static_cast<int>(kW);
+    g.defh = static_cast<int>(kH);
+    g.nick = "TESTER";
+    g.tuto = kTutoDone;
+    g.system = 1;
+    g.language = "en";
+    g.money = 1234567;
+    g.smoney = 42;
+  }
+  void TearDown() override { h_.reset(); }
+
+  Engine& eng() { return h_->engine(); }
+  HeadlessEngine& h() { return *h_; }
+  SysResult& screen() { return *eng().first<SysResult>(); }
+
+  /// The result of a match with this payout, as the match end leaves it.
+  void ended(double reward, int mine, int theirs) {
+    GameState& g = gs();
+    g.meteam = 1;
+    g.point1 = mine;
+    g.point2 = theirs;
+    g.reward = reward;
+  }
+  void enter() { eng().start(kResultRoom); }
+  /// Press and release of finger 0 at (x, y) in two consecutive frames.
+  void tap(double x, double y) {
+    h().touch_down(0, x, y);
+    h().run(1);
+    h().touch_up(0, x, y);
+    h().run(1);
+  }
+  void back() {
+    h().key_down(Key::Backspace);
+    h().run(1);
+    h().key_up(Key::Backspace);
+    h().run(1);
+  }
+  /// Runs to the first frame in which the buttons answer.
+  void run_to_buttons() {
+    h().run_until([&] { return screen().countup_done() && feq(screen().analysisalp, 1); }, 400);
+  }
+  int sounds(const std::string& name) {
+    const auto& played = eng().audio().effects_played();
+    return static_cast<int>(std::count(played.begin(), played.end(), name));
+  }
+
+ private:
+  std::unique_ptr<HeadlessEngine> h_;
+};
+
+TEST_F(ResultTest, TimelineAndCountUpLength) {
+  // Count-up frames: one second for a payout of 12 or more, 5 frames per Meteor below.
+  struct Case {
+    double reward;
+    int frames;
+  };
+  for (const Case c : {Case{1, 5}, Case{2, 10}, Case{7, 35}, Case{11, 55}, Case{12, 60},
+                       Case{60, 60}, Case{1234, 60}}) {
+    SCOPED_TRACE(c.reward);
+    SetUp();
+    ended(c.reward, 2, 1);
+    enter();
+    int ralp_top = -1, line_top = -1, first = -1, last = -1, coin = -1;
+    for (int f = 1; f <= 250; ++f) {
+      h().run(1);
+      const SysResult& s = screen();
+      if (ralp_top < 0 && feq(s.ralp, 1.5)) ralp_top = f;
+      if (line_top < 0 && feq(s.analysisalp, 1)) line_top = f;
+      if (first < 0 && s.rdraw > 0) first = f;
+      if (last < 0 && s.countup_done()) last = f;
+      if (coin < 0 && sounds("snd_coin") == 1) coin = f;
+      EXPECT_LE(s.rdraw, c.reward);
+    }
+    EXPECT_EQ(ralp_top, 60);  // banner: 60 frames
+    EXPECT_EQ(line_top, 99);  // line and buttons: 40 frames from there
+    EXPECT_EQ(first, 100);    // the count-up starts the next frame
+    EXPECT_EQ(coin, 100);     // with the coin sound
+    EXPECT_EQ(last - first + 1, c.frames);
+    EXPECT_DOUBLE_EQ(screen().rdraw, c.reward);
+    EXPECT_EQ(sounds("snd_coin"), 1);
+    EXPECT_TRUE(feq(screen().balp, 1.5));
+    EXPECT_TRUE(feq(gs().movebck, 250 * 0.025));
+    TearDown();
+  }
+}
+
+TEST_F(ResultTest, NoCoinSoundWithEffectsOff) {
+  gs().sfxvol = 0;
+  ended(30, 1, 0);
+  enter();
+  h().run(200);
+  EXPECT_EQ(sounds("snd_coin"), 0);
+  EXPECT_TRUE(screen().countup_done());
+}
+
+TEST_F(ResultTest, ThreePressesShowEverything) {
+  ended(500, 3, 1);
+  enter();
+  h().run(5);
+  const double mid_x = kW / 2, mid_y = kH / 2;
+  tap(mid_x, mid_y);
+  EXPECT_TRUE(feq(screen().ralp, 1.5));
+  EXPECT_LT(screen().analysisalp, 1);
+  EXPECT_DOUBLE_EQ(screen().rdraw, 0);
+  tap(mid_x, mid_y);
+  EXPECT_TRUE(feq(screen().analysisalp, 1));
+  EXPECT_TRUE(feq(screen().balp, 1.5));
+  EXPECT_LT(screen().rdraw, 500);  // the count-up has only begun
+  tap(mid_x, mid_y);
+  EXPECT_DOUBLE_EQ(screen().rdraw, 500);
+  EXPECT_EQ(eng().room(), kResultRoom);
+}
+
+TEST_F(ResultTest, ButtonsInertUntilTheCountUpCompletes) {
+  ended(500, 3, 1);
+  enter();
+  const Box next = SysResult::button_box(0);
+  // Held from the start (the press shows the banner at once) and let go
+  // while the count-up runs: nothing happens.
+  h().touch_down(0, next.cx, next.cy);
+  h().run(45);
+  ASSERT_TRUE(feq(screen().analysisalp, 1));
+  ASSERT_FALSE(screen().countup_done());
+  h().touch_up(0, next.cx, next.cy);
+  h().run(1);
+  EXPECT_EQ(eng().room(), kResultRoom);
+  // A press and release within one frame during the count-up only finishes it.
+  ASSERT_FALSE(screen().countup_done());
+  h().touch_down(0, next.cx, next.cy);
+  h().touch_up(0, next.cx, next.cy);
+  h().run(1);
+  EXPECT_TRUE(screen().countup_done());
+  EXPECT_EQ(eng().room(), kResultRoom);
+  // Now a tap on the button acts.
+  tap(next.cx, next.cy);
+  EXPECT_EQ(eng().room(), "rm_planet");
+}
+
+TEST_F(ResultTest, BackFinishesTheCountUpThenLeaves) {
+  ended(500, 3, 1);
+  enter();
+  h().run(110);
+  ASSERT_TRUE(feq(screen().analysisalp, 1));
+  ASSERT_FALSE(screen().countup_done());
+  back();
+  EXPECT_EQ(eng().room(), kResultRoom);
+  EXPECT_TRUE(screen().countup_done());
+  back();
+  EXPECT_EQ(eng().room(), "rm_planet");
+}
+
+TEST_F(ResultTest, BackDuringTheBannerOnlyAdvances) {
+  ended(500, 3, 1);
+  enter();
+  h().run(3);
+  back();
+  EXPECT_EQ(eng().room(), kResultRoom);
+  EXPECT_TRUE(feq(screen().ralp, 1.5));
+  back();
+  back();
+  EXPECT_EQ(eng().room(), kResultRoom);
+  EXPECT_TRUE(screen().countup_done());
+  back();
+  EXPECT_EQ(eng().room(), "rm_planet");
+}
+
+TEST_F(ResultTest, ButtonsLeadOnAndTheRematchWaitsOutTheTutorial) {
+  struct Case {
+    int button, tuto;
+    const char* room;
+  };
+  for (const Case c : {Case{0, 13, "rm_planet"}, Case{1, 13, "rm_ingame"}, Case{2, 13, "rm_inven"},
+                       Case{3, 13, "rm_market"}, Case{0, 11, "rm_planet"}, Case{1, 11, "rm_result"},
+                       Case{2, 11, "rm_inven"}, Case{3, 11, "rm_market"}}) {
+    SCOPED_TRACE(std::to_string(c.button) + " at tuto " + std::to_string(c.tuto));
+    SetUp();
+    gs().tuto = c.tuto;
+    gs().pitch = 0;
+    eng().set_room_size(kMatchRoom, 10, 10);
+    ended(40, 2, 0);
+    enter();
+    run_to_buttons();
+    const Box b = SysResult::button_box(c.button);
+    tap(b.cx, b.cy);
+    EXPECT_EQ(eng().room(), c.room);
+    if (std::string(c.room) == kMatchRoom) {
+      // The pitch image is loaded afresh and the match room takes its size.
+      EXPECT_TRUE(eng().gfx().image_loaded(gs().bck_pitch));
+      const RoomDef* def = eng().room_def(kMatchRoom);
+      EXPECT_EQ(def->width, kArenaW);
+      EXPECT_EQ(def->height, kArenaH);
+    } else {
+      EXPECT_FALSE(eng().gfx().image_loaded(gs().bck_pitch));
+    }
+    TearDown();
+  }
+}
+
+TEST_F(ResultTest, ButtonsAreFiftyPixelSquaresAlongTheBottom) {
+  for (int i = 0; i < 4; ++i) {
+    const Box b = SysResult::button_box(i);
+    EXPECT_DOUBLE_EQ(b.cx, kW - 49 - 60 * i);
+    EXPECT_DOUBLE_EQ(b.cy, kH - 49);
+    EXPECT_DOUBLE_EQ(b.w, 50);
+    EXPECT_DOUBLE_EQ(b.h, 50);
+  }
+  // A release just outside the rightmost button's edge does nothing.
+  ended(40, 2, 0);
+  enter();
+  run_to_buttons();
+  tap(kW - 49, kH - 49 - 25.5);
+  EXPECT_EQ(eng().room(), kResultRoom);
+  tap(kW - 49 + 25, kH - 49 + 25);  // the corner itself counts
+  EXPECT_EQ(eng().room(), "rm_planet");
+}
+
+/// Badge icons and captions the frame drew, left to right.
+struct DrawnBadges {
+  std::vector<int> frames;
+  std::vector<std::string> captions;
+  std::vector<std::string> streak;
+};
+DrawnBadges drawn_badges(Engine& e) {
+  DrawnBadges out;
+  std::vector<const DrawRecord*> icons;
+  for (const DrawRecord& r : e.gfx().records()) {
+    if (r.kind == DrawRecord::Kind::Sprite && r.name == "spr_icon75") icons.push_back(&r);
+    if (r.kind == DrawRecord::Kind::Text && !r.name.empty() && r.name[0] == '+')
+      out.captions.push_back(r.name);
+    if (r.kind == DrawRecord::Kind::Text && r.color == kRed && r.y < 60)
+      out.streak.push_back(r.name);
+  }
+  std::sort(icons.begin(), icons.end(),
+            [](const DrawRecord* a, const DrawRecord* b) { return a->x < b->x; });
+  for (const DrawRecord* r : icons) out.frames.push_back(r->frame);
+  return out;
+}
+
+TEST_F(ResultTest, SevenNilBadgesInOrder) {
+  struct Case {
+    int streak_before;
+    std::vector<int> badges;
+    std::vector<std::string> captions;
+  };
+  for (const Case& c : {Case{0, {1, 2, 3}, {"+100%", "+5%", "+5%"}},
+                        Case{2, {0, 1, 2, 3}, {"+10%", "+100%", "+5%", "+5%"}},
+                        Case{10, {0, 1, 2, 3}, {"+50%", "+100%", "+5%", "+5%"}}}) {
+    SCOPED_TRACE(c.streak_before);
+    SetUp();
+    GameState& g = gs();
+    g.diff = 0;
+    g.planet = 0;
+    g.lv = 1;
+    g.lvlck[0][0] = 1;  // the highest open level
+    g.wstreak = c.streak_before;
+    g.mytid[0] = 11;
+    g.point1 = 7;
+    g.point2 = 0;
+    pay_match(g, 11, {2.7, 2.7, 2.7, 2.7, 2.7}, 0);
+    ASSERT_EQ(g.rewardb1 + g.rewardb2 + g.rewardb3, 3);
+    enter();
+    EXPECT_EQ(screen().bdraw, c.badges);
+    // The badges come one after another, 10 frames apart.
+    h().run(60);
+    eng().gfx().set_recording(true);
+    h().run(1);
+    EXPECT_EQ(drawn_badges(eng()).frames, std::vector<int>{c.badges.front()});
+    h().run(10);
+    EXPECT_EQ(drawn_badges(eng()).frames.size(), std::min<std::size_t>(2, c.badges.size()));
+    h().run(40);
+    const DrawnBadges d = drawn_badges(eng());
+    EXPECT_EQ(d.frames, c.badges);
+    EXPECT_EQ(d.captions, c.captions);
+    if (c.streak_before > 0)
+      EXPECT_EQ(d.streak, std::vector<std::string>{std::to_string(c.streak_before + 1)});
+    else
+      EXPECT_TRUE(d.streak.empty());
+    eng().gfx().set_recording(false);
+    TearDown();
+  }
+}
+
+TEST_F(ResultTest, FirstWinAfterALossHasNoStreakBadge) {
+  gs().wstreak = 1;
+  ended(30, 2, 1);
+  enter();
+  EXPECT_TRUE(screen().bdraw.empty());
+}
+
+TEST_F(ResultTest, InterstitialShownWhenReady) {
+  Ads& ads = eng().services().ads;
+  ads.start("unit", "device");
+  ended(30, 2, 1);
+  enter();
+  EXPECT_EQ(ads.shown(), 0);  // none loaded: the screen goes on
+  h().run(1);
+  EXPECT_EQ(eng().room(), kResultRoom);
+  SetUp();
+  Ads& again = eng().services().ads;
+  again.start("unit", "device");
+  again.load();
+  ended(30, 2, 1);
+  enter();
+  EXPECT_EQ(again.shown(), 1);
+  EXPECT_FALSE(again.ready());
+}
+
+TEST_F(ResultTest, TextsByOutcomeAndLanguage) {
+  struct Case {
+    const char* lang;
+    int mine, theirs;
+    const char* banner;
+    const char* line;
+  };
+  for (const Case c :
+       {Case{"en", 5, 2, "VICTORY", "3-Point Ahead!"}, Case{"en", 1, 1, "DRAW", "It Was Shallow."},
+        Case{"en", 0, 2, "DEFEAT", "Lost by 2-Point.."}, Case{"ko", 5, 2, "승리", "3점 앞섰어요!"},
+        Case{"ko", 1, 1, "무승부", "박빙이었습니다."},
+        Case{"ko", 0, 2, "패배", "2점 뒤쳤어요.."}}) {
+    SCOPED_TRACE(c.line);
+    SetUp();
+    gs().language = c.lang;
+    ended(1234, c.mine, c.theirs);
+    enter();
+    EXPECT_EQ(screen().lang_banner, c.banner);
+    EXPECT_EQ(screen().lang_analysis, c.line);
+    TearDown();
+  }
+  // The player in the player2 body at the end: the score reads from that side.
+  SetUp();
+  ended(10, 1, 4);
+  gs().meteam = 2;
+  enter();
+  EXPECT_EQ(screen().lang_banner, "VICTORY");
+  EXPECT_EQ(screen().lang_analysis, "3-Point Ahead!");
+}
+
+TEST_F(ResultTest, PayoutLineShowsTheCountWithCommas) {
+  ended(1234, 2, 0);
+  enter();
+  h().run(200);
+  eng().gfx().set_recording(true);
+  h().run(1);
+  bool found = false;
+  for (const DrawRecord& r : eng().gfx().records())
+    if (r.kind == DrawRecord::Kind::Text && r.name == "2-Point Ahead!#     1,234 Got It!")
+      found = true;
+  EXPECT_TRUE(found);
+  eng().gfx().set_recording(false);
+}
+
+/// Nothing drawn by the finished screen runs off the visible area, and the
+/// payout line stays clear of the buttons and of the Meteor icon.
+void check_layout(Engine& e) {
+  Gfx& g = e.gfx();
+  const SysResult& s = *e.first<SysResult>();
+  g.set_font(gs().language == "ko" ? FontId::Korean : FontId::Def);
+  const std::string line = s.lang_analysis + "#     " + commadraw(1234) + " " + s.lang_got;
+  const double right = 24 + g.text_width(line, 0.5);
+  EXPECT_LT(right, SysResult::button_box(3).cx - 25) << line;
+  EXPECT_GT(g.text_width("     ", 0.5), 52) << "the spaces cover the icon";
+  EXPECT_LT(g.text_height(line, 0.5), kH - 24 - 123) << "clear of the badges";
+  const double banner = g.text_width(s.lang_banner, 1);
+  EXPECT_LT(banner, kW);
+  EXPECT_LE(g.text_height(s.lang_banner, 1), 105);
+  for (int b = 0; b < 4; ++b) EXPECT_LT(g.text_width(badge_text(b, 11), 0.1875), 75);
+  const double title_w = g.text_width(s.lang_title, 0.25);
+  const double money_w = g.text_width(currency_line(), 0.125);
+  EXPECT_LT(10 + money_w, kW / 2 - title_w / 2) << "currency line clear of the title";
+}
+
+TEST_F(ResultTest, ScreenshotsInBothLanguages) {
+  for (const char* lang : {"en", "ko"}) {
+    SCOPED_TRACE(lang);
+    SetUp();
+    GameState& g = gs();
+    g.language = lang;
+    g.wstreak = 12;
+    g.rewardb1 = g.rewardb2 = g.rewardb3 = 1;
+    ended(1234, 7, 0);
+    enter();
+    h().run(200);
+    h().run_drawn();
+    check_layout(eng());
+    const std::string file = std::string(OK_BINARY_DIR) + "/result_" + lang + ".png";
+    EXPECT_TRUE(eng().gfx().save_png(file)) << file;
+    // The band, the banner and the buttons are where they belong.
+    const Rgb band = eng().gfx().pixel(5, static_cast<int>(kH / 2) - 40);
+    EXPECT_LT(band.r + band.g + band.b, 150);
+    const Rgb edge = eng().gfx().pixel(5, static_cast<int>(kH / 2) - 62);
+    EXPECT_GT(edge.r, edge.g + 100);
+    TearDown();
+  }
+}
+
+}  // namespace
+}  // namespace ok::test
