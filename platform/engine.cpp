@@ -21,6 +21,7 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
+  index_.clear();
   objects_.clear();
   parked_.clear();
   physics_.reset();
@@ -100,15 +101,15 @@ void Engine::adopt(std::unique_ptr<Object> obj) {
   obj->id_ = next_id_++;
   obj->created_seq_ = seq_++;
   Object* raw = obj.get();
+  index_[raw->id_] = raw;
   objects_.push_back(std::move(obj));
   raw->on_create();
 }
 
 Object* Engine::find(ObjId id) const {
-  if (id == kNoObj) return nullptr;
-  for (auto& o : objects_)
-    if (o->id_ == id) return o->alive_ ? o.get() : nullptr;
-  return nullptr;
+  auto it = index_.find(id);
+  if (it == index_.end() || !it->second->alive_) return nullptr;
+  return it->second;
 }
 
 std::vector<Object*> Engine::objects() const {
@@ -137,7 +138,16 @@ void Engine::each_active(F&& f) {
 }
 
 void Engine::sweep() {
-  std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o->alive_; });
+  std::erase_if(objects_, [this](const std::unique_ptr<Object>& o) {
+    if (o->alive_) return false;
+    index_.erase(o->id_);
+    return true;
+  });
+}
+
+void Engine::reindex() {
+  index_.clear();
+  for (auto& o : objects_) index_[o->id_] = o.get();
 }
 
 PhysicsWorld& Engine::create_physics() {
@@ -326,6 +336,7 @@ void Engine::change_room() {
       park.push_back(std::move(o));
   }
   // Objects of an ordinary room end here, before the world their bodies live in.
+  index_.clear();
   objects_.clear();
   if (cur && cur->persistent) {
     for (auto& o : park) o->active_ = false;
@@ -333,6 +344,7 @@ void Engine::change_room() {
   }
   if (physics_) physics_.reset();
   objects_ = std::move(keep);
+  reindex();
   enter_room(next);
 }
 
@@ -350,6 +362,7 @@ void Engine::enter_room(const std::string& name) {
     std::stable_sort(objects_.begin(), objects_.end(), [](const auto& a, const auto& b) {
       return a->created_seq_ < b->created_seq_;
     });
+    reindex();
   } else if (def->create) {
     def->create();
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -162,6 +163,7 @@ class Engine {
   void change_room();
   void enter_room(const std::string& name);
   void sweep();
+  void reindex();
   template <class F>
   void each_active(F&& f);
 
@@ -170,6 +172,8 @@ class Engine {
   std::string next_room_;
   View view_;
   std::vector<std::unique_ptr<Object>> objects_;
+  /// Living objects of the current room (and persistent ones) by handle.
+  std::unordered_map<ObjId, Object*> index_;
   /// Objects of persistent rooms, kept while another room is shown.
   std::map<std::string, std::vector<std::unique_ptr<Object>>> parked_;
   ObjId next_id_ = 1;
