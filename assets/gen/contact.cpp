@@ -79,7 +79,8 @@ Image make_contact_sheet(const std::vector<Sprite>& sprites, const std::vector<I
     int xx = pad;
     for (auto& it : rows[r]) {
       int ch = row_h[r];
-      double k = std::min({1.0, double(it.cw) / it.img->w(), double(ch) / it.img->h()});
+      // Small images are shown enlarged (up to 3x) so details can be judged.
+      double k = std::min({3.0, double(it.cw) / it.img->w(), double(ch) / it.img->h()});
       double dw = it.img->w() * k, dh = it.img->h() * k;
       checker(cr, xx, y, it.cw, ch);
       cairo_surface_t* s = to_cairo(*it.img);

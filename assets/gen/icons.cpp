@@ -528,17 +528,24 @@ void s_target(cairo_t* cr) {
 }
 
 void s_shot(cairo_t* cr) {
-  cairo_arc(cr, 62, 50, 22, 0, 2 * M_PI);
+  // A ball leaving with speed lines.
+  cairo_arc(cr, 66, 50, 22, 0, 2 * M_PI);
   cairo_fill(cr);
   clear_mode(cr);
   cairo_set_line_width(cr, 4);
-  cairo_arc(cr, 62, 50, 22, 2.2, 4.1);
+  cairo_arc(cr, 66, 50, 22, -0.9, 0.9);
   cairo_stroke(cr);
-  cairo_arc(cr, 40, 50, 22, -0.7, 0.7);
+  cairo_arc(cr, 34, 50, 24, -0.62, 0.62);
   cairo_stroke(cr);
   paint_mode(cr);
-  star_path(cr, 20, 50, 17, 7, 6, 0);
-  cairo_fill(cr);
+  cairo_set_line_width(cr, 7);
+  cairo_move_to(cr, 6, 50);
+  cairo_line_to(cr, 36, 50);
+  cairo_move_to(cr, 12, 32);
+  cairo_line_to(cr, 38, 36);
+  cairo_move_to(cr, 12, 68);
+  cairo_line_to(cr, 38, 64);
+  cairo_stroke(cr);
 }
 
 // ---- small controls ---------------------------------------------------------
@@ -629,24 +636,30 @@ void c_fixed(cairo_t* cr) {
 }
 
 void c_float(cairo_t* cr) {
-  double dash[] = {7, 7};
+  // A joystick that appears where the finger lands: dashed ghost base, a
+  // touch point with ripples and arrows showing it can be anywhere.
+  double dash[] = {7, 6};
   cairo_set_dash(cr, dash, 2, 0);
   cairo_set_line_width(cr, 5);
-  cairo_arc(cr, 46, 44, 30, 0, 2 * M_PI);
+  cairo_arc(cr, 50, 50, 30, 0, 2 * M_PI);
   cairo_stroke(cr);
   cairo_set_dash(cr, nullptr, 0, 0);
-  // A fingertip touching down with ripples.
-  cairo_arc(cr, 46, 44, 8, 0, 2 * M_PI);
+  cairo_arc(cr, 50, 50, 9, 0, 2 * M_PI);
   cairo_fill(cr);
   cairo_set_line_width(cr, 4);
-  cairo_arc(cr, 46, 44, 16, 0, 2 * M_PI);
+  cairo_arc(cr, 50, 50, 17, 0, 2 * M_PI);
   cairo_stroke(cr);
-  rounded_rect(cr, 52, 50, 16, 44, 8);
-  cairo_fill(cr);
-  cairo_move_to(cr, 60, 92);
-  cairo_curve_to(cr, 82, 92, 90, 80, 88, 66);
-  cairo_line_to(cr, 66, 60);
-  cairo_fill(cr);
+  for (int k = 0; k < 4; ++k) {
+    cairo_save(cr);
+    cairo_translate(cr, 50, 50);
+    cairo_rotate(cr, M_PI / 4 + k * M_PI / 2);
+    cairo_move_to(cr, 0, -48);
+    cairo_line_to(cr, 9, -37);
+    cairo_line_to(cr, -9, -37);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_restore(cr);
+  }
 }
 
 void lock_big(cairo_t* cr) {

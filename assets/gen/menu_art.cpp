@@ -227,13 +227,19 @@ Image logo() {
   Canvas cv(W, H);
   cairo_t* cr = cv.cr();
   cairo_set_font_face(cr, font_face(kFontSansBold));
-  const double fs = 112;
-  cairo_set_font_size(cr, fs);
   const std::string a = "RBIT", b = "KICK";
-  cairo_text_extents_t ea, eb;
-  cairo_text_extents(cr, a.c_str(), &ea);
-  cairo_text_extents(cr, b.c_str(), &eb);
-  double cap = 82;  // cap height of the face at this size
+  cairo_text_extents_t ea, eb, ecap;
+  // Fit the word into the picture with room for the outline and swoosh.
+  double fs = 100;
+  for (;; fs -= 2) {
+    cairo_set_font_size(cr, fs);
+    cairo_text_extents(cr, a.c_str(), &ea);
+    cairo_text_extents(cr, b.c_str(), &eb);
+    cairo_text_extents(cr, "H", &ecap);
+    double total = ecap.height * 1.08 + 4 + ea.x_advance + eb.x_advance;
+    if (total < W - 70 || fs < 40) break;
+  }
+  double cap = ecap.height;
   double o_d = cap * 1.08, gap = 4;
   double total = o_d + gap + ea.x_advance + eb.x_advance;
   double x = (W - total) / 2, base = H / 2.0 + cap / 2;

@@ -138,7 +138,7 @@ std::vector<float> menu_theme() {
   reverb(pad, 0.5f, 0.8f);
   reverb(lead, 0.35f, 0.78f);
   reverb(arp, 0.4f, 0.8f);
-  return master({&pad, &bass, &lead, &arp, &drums}, {1, 1, 1, 0.8f, 0.9f}, 0.85f, 0);
+  return master({&pad, &bass, &lead, &arp, &drums}, {0.9f, 0.9f, 1.1f, 1.3f, 0.7f}, 0.16f, 0);
 }
 
 // ---- match theme: driving, A minor, 150 bpm, 20 bars ------------------------
@@ -250,7 +250,7 @@ std::vector<float> match_theme() {
   reverb(pad, 0.35f, 0.75f);
   reverb(lead, 0.2f, 0.7f);
   reverb(drums, 0.08f, 0.6f);
-  return master({&pad, &bass, &lead, &drums, &stab}, {1, 1, 1, 0.95f, 1}, 0.88f, 0.2f);
+  return master({&pad, &bass, &lead, &drums, &stab}, {1.2f, 1, 0.32f, 0.5f, 3}, 0.18f, 0.1f);
 }
 
 // ---- boss theme: menacing, C minor, 160 bpm, 24 bars ------------------------
@@ -355,7 +355,7 @@ std::vector<float> boss_theme() {
   reverb(pad, 0.3f, 0.7f);
   reverb(lead, 0.22f, 0.72f);
   reverb(drums, 0.1f, 0.65f);
-  return master({&pad, &bass, &lead, &drums}, {1, 1, 1, 1}, 0.88f, 0.35f);
+  return master({&pad, &bass, &lead, &drums}, {1.5f, 1, 1.8f, 0.38f}, 0.19f, 0.1f);
 }
 
 // ---- effects ----------------------------------------------------------------
@@ -364,15 +364,19 @@ std::vector<float> fx_shot() {
   // A foot-on-ball thump: a short falling sine, a felt click and a slap.
   Mix m(long(0.35 * kRate), false);
   Rng rng(9001);
-  Svf bp;
+  Svf bp, leather;
   bp.set(1800, 1.0f);
+  leather.set(850, 2.5f);
   float ph = 0;
   for (long i = 0; i < m.frames(); ++i) {
     float t = float(i) / kRate;
-    ph += (55 + 150 * std::exp(-t * 45)) / kRate;
-    float thump = std::sin(2 * float(M_PI) * ph) * std::exp(-t * 14);
-    bp.run(float(rng.range(-1, 1)));
-    float slap = bp.bp * std::exp(-t * 70) * 1.6f;
+    // Pitched high enough to carry on small speakers.
+    ph += (85 + 230 * std::exp(-t * 40)) / kRate;
+    float thump = std::sin(2 * float(M_PI) * ph) * std::exp(-t * 17);
+    float nz = float(rng.range(-1, 1));
+    bp.run(nz);
+    leather.run(nz);
+    float slap = bp.bp * std::exp(-t * 70) * 1.4f + leather.bp * std::exp(-t * 45) * 1.6f;
     float click = float(rng.range(-1, 1)) * std::exp(-t * 600) * 0.5f;
     m.add(i, std::tanh((thump + slap + click) * 1.5f));
   }

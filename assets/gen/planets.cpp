@@ -21,13 +21,22 @@ float lon_of(V3 q) {
   return std::atan2(q.x, q.z);
 }
 
+// Large warped landmasses with ragged coasts.
+float continents(V3 q) {
+  static const Noise w(104), n(105);
+  V3 p{q.x + 0.45f * w.fbm(q.x * 1.2f, q.y * 1.2f, q.z * 1.2f, 3),
+       q.y + 0.45f * w.fbm(q.y * 1.2f + 7, q.z * 1.2f, q.x * 1.2f, 3),
+       q.z + 0.45f * w.fbm(q.z * 1.2f + 3, q.x * 1.2f, q.y * 1.2f, 3)};
+  return n.fbm(p.x * 1.15f, p.y * 1.15f, p.z * 1.15f, 7) + 0.04f;
+}
+
 SphereDef earth() {
   static const Noise n(101), m(102), c(103);
   SphereDef d;
-  d.orient = mul(rot_y(-25), rot_x(-18));
+  d.orient = mul(rot_y(150), rot_x(-12));
   d.surface = [](V3 q, Surf& s) {
-    float cont = n.fbm(q.x * 1.6f, q.y * 1.6f, q.z * 1.6f, 7);
-    float land = smooth(0.02f, 0.07f, cont);
+    float cont = continents(q);
+    float land = smooth(0.02f, 0.06f, cont);
     float lat = std::fabs(q.y);
     Col deep = rgb8(8, 38, 105), shallow = rgb8(28, 104, 168);
     Col ocean = mix(deep, shallow, smooth(-0.25f, 0.04f, cont));
@@ -46,10 +55,10 @@ SphereDef earth() {
     V3 w{q.x + 0.35f * c.at(q.x * 2, q.y * 2, q.z * 2), q.y * 1.6f,
          q.z + 0.35f * c.at(q.z * 2 + 5, q.y * 2, q.x * 2)};
     float cl = c.fbm(w.x * 3.2f, w.y * 3.2f, w.z * 3.2f, 6);
-    s.cloud = smooth(0.12f, 0.6f, cl) * 0.9f;
+    s.cloud = smooth(0.2f, 0.65f, cl) * 0.85f;
   };
   d.height = [](V3 q) {
-    float cont = n.fbm(q.x * 1.6f, q.y * 1.6f, q.z * 1.6f, 7);
+    float cont = continents(q);
     return std::max(0.f, cont - 0.05f) * 0.12f * n.ridge(q.x * 4, q.y * 4, q.z * 4, 4);
   };
   d.bump = 1.5f;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
@@ -287,28 +289,59 @@ void duck(Mix& mix, const std::vector<double>& hits, float depth, double rel) {
 }
 
 std::vector<float> master(const std::vector<const Mix*>& layers, const std::vector<float>& gains,
-                          float peak, float saturate) {
+                          float level, float saturate) {
   size_t n = layers.at(0)->data().size();
+  const bool loop = layers[0]->loop();
   std::vector<float> out(n, 0.f);
   for (size_t l = 0; l < layers.size(); ++l)
     for (size_t i = 0; i < n; ++i) out[i] += layers[l]->data()[i] * gains[l];
+  if (std::getenv("OKGEN_MIX")) {
+    // Layer levels, for balancing the arrangement by numbers.
+    for (size_t l = 0; l < layers.size(); ++l) {
+      double sq = 0;
+      for (float v : layers[l]->data()) sq += double(v) * v * gains[l] * gains[l];
+      std::fprintf(stderr, " layer %zu rms %.3f", l, std::sqrt(sq / double(n)));
+    }
+    std::fprintf(stderr, "\n");
+  }
   if (saturate > 0)
     for (float& s : out) s = std::tanh(s * (1 + saturate)) / (1 + saturate * 0.5f);
-  double mean = 0;
-  for (float s : out) mean += s;
-  mean /= double(n);
-  float mx = 1e-9f;
-  for (float& s : out) {
-    s -= float(mean);
-    mx = std::max(mx, std::fabs(s));
-  }
-  for (float& s : out) s *= peak / mx;
-  if (layers[0]->loop()) {
+  if (loop) {
+    // Loops: the mean is the DC (a constant shift keeps the loop seamless);
+    // then bring the track to a common loudness with a soft ceiling.
+    double mean = 0, sq = 0;
+    for (float s : out) mean += s;
+    mean /= double(n);
+    for (float& s : out) s -= float(mean), sq += double(s) * s;
+    float rms = float(std::sqrt(sq / double(n)));
+    float g = level / std::max(rms, 1e-6f);
+    const float knee = 0.75f;
+    for (float& s : out) {
+      float v = s * g, a = std::fabs(v);
+      if (a > knee) v = std::copysign(knee + (1 - knee) * std::tanh((a - knee) / (1 - knee)), v);
+      s = v * 0.97f;
+    }
     // Start the file 2 ms before the downbeat: the loop point then falls in
     // the quiet tail of the last bar instead of on the first drum hit.
     const size_t lead = kRate / 500;
     std::rotate(out.begin(), out.end() - static_cast<long>(lead), out.end());
+    return out;
   }
+  // One-shots: block DC with a gentle high-pass, fade the very ends, peak
+  // normalise to `level`.
+  float prev_x = 0, prev_y = 0;
+  const float r = 1 - 2 * float(M_PI) * 20 / kRate;
+  for (float& s : out) {
+    float y = s - prev_x + r * prev_y;
+    prev_x = s, prev_y = y;
+    s = y;
+  }
+  const size_t fin = kRate / 2000, fout = kRate / 100;
+  for (size_t i = 0; i < std::min(fin, n); ++i) out[i] *= float(i) / fin;
+  for (size_t i = 0; i < std::min(fout, n); ++i) out[n - 1 - i] *= float(i) / fout;
+  float mx = 1e-9f;
+  for (float s : out) mx = std::max(mx, std::fabs(s));
+  for (float& s : out) s *= level / mx;
   return out;
 }
 

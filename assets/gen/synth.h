@@ -97,9 +97,10 @@ void reverb(Mix& mix, float wet, float room);
 // Side-chain style ducking: gain dips after each time in `hits` (seconds).
 void duck(Mix& mix, const std::vector<double>& hits, float depth, double release_s);
 
-// Sums layers, removes DC and normalises to `peak`; returns the final mix.
+// Sums layers and removes DC. Loops are brought to RMS `level` under a soft
+// ceiling; one-shots are peak-normalised to `level` with faded ends.
 std::vector<float> master(const std::vector<const Mix*>& layers, const std::vector<float>& gains,
-                          float peak, float saturate);
+                          float level, float saturate);
 
 void write_wav(const std::string& path, const std::vector<float>& samples);
 
