@@ -329,7 +329,15 @@ void SysSystem::on_draw() {
   step_menu_background();
   draw_stars();
   g.set_alpha(1);
-  g.draw_sprite(g.sprite("spr_solar"), 0, xx + solarx, yy + solary);
+  // The detailed picture stays sharp when the camera is close; the small one
+  // stands in when it is missing.
+  const int hd = g.sprite("spr_solar_hd");
+  const SpriteInfo& hi = g.sprite_info(hd);
+  if (!hi.stand_in && hi.w > 0 && hi.h > 0)
+    g.draw_sprite(hd, 0, xx + solarx + hi.xorig * solarw / hi.w,
+                  yy + solary + hi.yorig * solarh / hi.h, solarw / hi.w, solarh / hi.h);
+  else
+    g.draw_sprite(g.sprite("spr_solar"), 0, xx + solarx, yy + solary);
   g.draw_sprite(g.sprite("spr_border"), 0, W / 2, H / 2);
   const Box hs = hot_spot(1);
   g.set_font(text_font());

@@ -1,0 +1,100 @@
+// A headless engine with every room of the game registered and the visible
+// area worked out as start-up does, for tests that drive the menu screens
+// with taps and keys and look at what they drew.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/rooms.h"
+#include "app/view_scaling.h"
+#include "campaign/progress.h"
+#include "platform/engine.h"
+#include "platform/reals.h"
+#include "shell/lobby_hooks.h"
+#include "state/game_state.h"
+#include "state/saves.h"
+#include "support/headless_engine.h"
+
+namespace ok::test {
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  explicit ScreenTest(int display_w = 1920, int display_h = 1080) {
+    reset_game_state();
+    set_real_tolerance(0.001);
+    lobby_hooks() = LobbyHooks{};
+    register_rooms();
+    h.engine().device().display_w = display_w;
+    h.engine().device().display_h = display_h;
+    phone_resds(display_w, display_h);
+    h.engine().gfx().set_recording(true);
+  }
+
+  Engine& e() { return h.engine(); }
+  double W() const { return gs().defw; }
+  double H() const { return gs().defh; }
+
+  /// A profile as the lobby leaves it after the nickname: EARTH only, all locks at 1.
+  static void new_profile(std::string_view nick = "Nova7") {
+    set_new_profile(gs(), "en");
+    gs().nick = std::string(nick);
+    gs().tuto = kTutoDone;
+    plr(gs());
+  }
+
+  /// Writes the profile and the files that go with it, as a run leaves them.
+  static void save_profile() {
+    ASSERT_EQ(storage_save(), SaveResult::kOk);
+    ASSERT_EQ(state_save(), SaveResult::kOk);
+    ASSERT_EQ(coupon_save("m", {}), SaveResult::kOk);
+    ASSERT_EQ(coupon_save("sm", {}), SaveResult::kOk);
+  }
+
+  /// Press and release of a finger at one point, a frame each.
+  void tap(double x, double y, int f = 0) {
+    h.touch_down(f, x, y);
+    h.run(1);
+    h.touch_up(f, x, y);
+    h.run(1);
+  }
+  void key(Key k) {
+    h.key_down(k);
+    h.run(1);
+    h.key_up(k);
+    h.run(1);
+  }
+
+  /// Draw records of the last frame that match.
+  std::vector<DrawRecord> drawn(DrawRecord::Kind kind, std::string_view name = {}) {
+    std::vector<DrawRecord> out;
+    for (const DrawRecord& r : e().gfx().records())
+      if (r.kind == kind && (name.empty() || r.name == name)) out.push_back(r);
+    return out;
+  }
+  /// The colour the last frame drew a text in (white when it was not drawn).
+  Rgb text_colour(std::string_view text) {
+    for (const DrawRecord& r : e().gfx().records())
+      if (r.kind == DrawRecord::Kind::Text && r.name == text) return r.color;
+    ADD_FAILURE() << "text not drawn: " << text;
+    return kWhite;
+  }
+  bool text_drawn(std::string_view text) {
+    for (const DrawRecord& r : e().gfx().records())
+      if (r.kind == DrawRecord::Kind::Text && r.name == text) return true;
+    return false;
+  }
+  /// Texts of the open dialogs, oldest first.
+  std::vector<std::string> open_dialogs() {
+    std::vector<std::string> out;
+    for (const Dialog& d : e().dialogs().open()) out.push_back(d.text);
+    return out;
+  }
+
+  HeadlessEngine h;
+};
+
+}  // namespace ok::test
