@@ -133,6 +133,23 @@ void SysResult::on_room_end() {
   bdraw.clear();
 }
 
+std::string SysResult::payout_text(std::uint64_t shown) const {
+  return lang_analysis + "#     " + commadraw(shown) + " " + lang_got;
+}
+
+double SysResult::payout_scale() const {
+  Gfx& g = engine().gfx();
+  g.set_font(text_font());
+  const double reward = std::max(0.0, std::floor(gs().reward));
+  const double width = g.text_width(payout_text(static_cast<std::uint64_t>(reward)), kPayoutScale);
+  // On displays narrower than 16:9 a long line would run under the buttons:
+  // it shrinks to the room left of them, sized by the final count so it
+  // does not change while counting.
+  const double room = button_box(kLeftmostButton).cx - 25 - kPayoutGap - 24;
+  if (width <= 0 || fle(width, room)) return kPayoutScale;
+  return std::max(0.0, kPayoutScale * room / width);
+}
+
 void SysResult::on_draw() {
   Gfx& g = engine().gfx();
   const MenuOrigin o = menu_origin();
@@ -168,14 +185,15 @@ void SysResult::on_draw() {
     g.set_halign(HAlign::Left);
     g.set_valign(VAlign::Bottom);
     const auto shown = static_cast<std::uint64_t>(std::max(0.0, std::floor(rdraw)));
+    const double scale = payout_scale();
     // The five spaces leave room for the Meteor icon drawn under them.
-    g.draw_text(o.x + 24, o.y + h - 24,
-                lang_analysis + "#     " + commadraw(shown) + " " + lang_got, 0.5, 0.5);
+    g.draw_text(o.x + 24, o.y + h - 24, payout_text(shown), scale, scale);
     const int money = g.sprite("spr_money");
     const SpriteInfo& mi = g.sprite_info(money);
-    const double sx = 52.0 / std::max(1, mi.w), sy = 52.0 / std::max(1, mi.h);
-    g.draw_sprite(money, 0, o.x + 24 + mi.xorig * sx, o.y + h - 76 + mi.yorig * sy, sx, sy, 0,
-                  kWhite, la);
+    const double icon = 52.0 * scale / kPayoutScale;
+    const double sx = icon / std::max(1, mi.w), sy = icon / std::max(1, mi.h);
+    g.draw_sprite(money, 0, o.x + 24 + mi.xorig * sx, o.y + h - 24 - icon + mi.yorig * sy, sx, sy,
+                  0, kWhite, la);
   }
 
   if (feq(ralp, kBannerTop)) balp = approach(balp, kFadeStep, kBadgeTop);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,10 @@ class SysResult : public Object {
   static constexpr double kBadgeTop = 1.5;
   /// Index of the rematch button in kResultButtons.
   static constexpr int kRematchButton = 1;
+  static constexpr int kLeftmostButton = 3;
+  /// Text size of the analysis line and payout, and the least gap to the buttons.
+  static constexpr double kPayoutScale = 0.5;
+  static constexpr double kPayoutGap = 8;
 
   void on_create() override;
   void on_timer(int n) override;
@@ -56,6 +61,10 @@ class SysResult : public Object {
   bool countup_done() const;
   /// One stage of the presentation, as a press or the Back key gives it.
   void skip();
+  /// The analysis line and the payout line with `shown` Meteor.
+  std::string payout_text(std::uint64_t shown) const;
+  /// Text size of those lines: half size, or less where the buttons leave less room.
+  double payout_scale() const;
   /// What button i does (the rematch stays put at the tutorial's result step).
   void press_button(int i);
 

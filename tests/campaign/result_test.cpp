@@ -33,7 +33,7 @@ class ResultTest : public ::testing::Test {
     h_.reset();  // the table-driven cases start afresh, one engine at a time
     reset_game_state();
     set_real_tolerance(0.001);
-    h_ = std::make_unique<HeadlessEngine>(static_cast<int>(kW), static_cast<int>(kH));
+    h_ = std::make_unique<HeadlessEngine>(width_, static_cast<int>(kH));
     register_rooms();
     // Screens still to come get a bare stand-in, so their buttons can be seen to lead there.
     for (const char* room : {"rm_planet", "rm_inven", "rm_market"})
@@ -42,8 +42,16 @@ class ResultTest : public ::testing::Test {
         def.name = room;
         eng().add_room(def);
       }
+    // The view as start-up leaves it: the design area centred in the visible one.
+    View& v = eng().room_def(kResultRoom)->view;
+    v.x = (800.0 - width_) / 2;
+    v.y = 0;
+    v.w = width_;
+    v.h = kH;
+    v.port_w = width_;
+    v.port_h = static_cast<int>(kH);
     GameState& g = gs();
-    g.defw = static_cast<int>(kW);
+    g.defw = width_;
     g.defh = static_cast<int>(kH);
     g.nick = "TESTER";
     g.tuto = kTutoDone;
@@ -56,6 +64,8 @@ class ResultTest : public ::testing::Test {
 
   Engine& eng() { return h_->engine(); }
   HeadlessEngine& h() { return *h_; }
+  /// Width of the visible area for the next SetUp (displays wider or narrower than 16:9).
+  int width_ = static_cast<int>(kW);
   SysResult& screen() { return *eng().first<SysResult>(); }
 
   /// The result of a match with this payout, as the match end leaves it.
@@ -398,42 +408,62 @@ TEST_F(ResultTest, PayoutLineShowsTheCountWithCommas) {
 /// payout line stays clear of the buttons and of the Meteor icon.
 void check_layout(Engine& e) {
   Gfx& g = e.gfx();
+  const double w = gs().defw;
   const SysResult& s = *e.first<SysResult>();
   g.set_font(gs().language == "ko" ? FontId::Korean : FontId::Def);
-  const std::string line = s.lang_analysis + "#     " + commadraw(1234) + " " + s.lang_got;
-  const double right = 24 + g.text_width(line, 0.5);
+  const std::string line = s.payout_text(1234);
+  const double scale = s.payout_scale();
+  if (w >= 800) {
+    EXPECT_DOUBLE_EQ(scale, 0.5);  // shrinks only where the buttons leave too little room
+  }
+  const double right = 24 + g.text_width(line, scale);
   EXPECT_LT(right, SysResult::button_box(3).cx - 25) << line;
-  EXPECT_GT(g.text_width("     ", 0.5), 52) << "the spaces cover the icon";
-  EXPECT_LT(g.text_height(line, 0.5), kH - 24 - 123) << "clear of the badges";
+  EXPECT_GT(g.text_width("     ", scale), 52 * scale / 0.5) << "the spaces cover the icon";
+  EXPECT_LT(g.text_height(line, scale), kH - 24 - 123) << "clear of the badges";
   const double banner = g.text_width(s.lang_banner, 1);
-  EXPECT_LT(banner, kW);
+  EXPECT_LT(banner, w);
   EXPECT_LE(g.text_height(s.lang_banner, 1), 105);
   for (int b = 0; b < 4; ++b) EXPECT_LT(g.text_width(badge_text(b, 11), 0.1875), 75);
   const double title_w = g.text_width(s.lang_title, 0.25);
   const double money_w = g.text_width(currency_line(), 0.125);
-  EXPECT_LT(10 + money_w, kW / 2 - title_w / 2) << "currency line clear of the title";
+  EXPECT_LT(10 + money_w, w / 2 - title_w / 2) << "currency line clear of the title";
 }
 
 TEST_F(ResultTest, ScreenshotsInBothLanguages) {
-  for (const char* lang : {"en", "ko"}) {
-    SCOPED_TRACE(lang);
+  struct Case {
+    const char* lang;
+    int width, mine, theirs;
+    const char* file;
+  };
+  // A big win with every badge at 16:9, and the longest analysis line (a
+  // loss) on displays wider and narrower than that.
+  for (const Case c :
+       {Case{"en", 800, 7, 0, "result_en"}, Case{"ko", 800, 7, 0, "result_ko"},
+        Case{"en", 1000, 0, 7, "result_en_wide"}, Case{"ko", 600, 0, 7, "result_ko_narrow"},
+        Case{"en", 600, 0, 7, "result_en_narrow"}}) {
+    SCOPED_TRACE(c.file);
+    width_ = c.width;
     SetUp();
     GameState& g = gs();
-    g.language = lang;
-    g.wstreak = 12;
-    g.rewardb1 = g.rewardb2 = g.rewardb3 = 1;
-    ended(1234, 7, 0);
+    g.language = c.lang;
+    if (c.mine > c.theirs) {
+      g.wstreak = 12;
+      g.rewardb1 = g.rewardb2 = g.rewardb3 = 1;
+    }
+    ended(1234, c.mine, c.theirs);
     enter();
     h().run(200);
     h().run_drawn();
     check_layout(eng());
-    const std::string file = std::string(OK_BINARY_DIR) + "/result_" + lang + ".png";
+    const std::string file = std::string(OK_BINARY_DIR) + "/" + c.file + ".png";
     EXPECT_TRUE(eng().gfx().save_png(file)) << file;
-    // The band, the banner and the buttons are where they belong.
-    const Rgb band = eng().gfx().pixel(5, static_cast<int>(kH / 2) - 40);
-    EXPECT_LT(band.r + band.g + band.b, 150);
-    const Rgb edge = eng().gfx().pixel(5, static_cast<int>(kH / 2) - 62);
-    EXPECT_GT(edge.r, edge.g + 100);
+    // The band and its red edge run across the whole visible area.
+    for (const int x : {5, c.width - 5}) {
+      const Rgb band = eng().gfx().pixel(x, static_cast<int>(kH / 2) - 40);
+      EXPECT_LT(band.r + band.g + band.b, 150);
+      const Rgb edge = eng().gfx().pixel(x, static_cast<int>(kH / 2) - 62);
+      EXPECT_GT(edge.r, edge.g + 100);
+    }
     TearDown();
   }
 }
