@@ -6,6 +6,7 @@ void Input::begin_frame() {
   for (auto& t : touch_) t.pressed = t.released = false;
   for (auto& k : keys_) k.pressed = k.released = false;
   wheel_ = 0;
+  focus_lost_ = false;
   typed_.clear();
 }
 
@@ -49,6 +50,9 @@ void Input::apply(const InputEvent& e) {
       break;
     case K::Text:
       typed_ += e.text;
+      break;
+    case K::FocusLost:
+      focus_lost_ = true;
       break;
     default:
       break;

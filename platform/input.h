@@ -43,6 +43,8 @@ class Input {
   int wheel() const { return wheel_; }
   /// Text typed this frame (UTF-8).
   const std::string& typed() const { return typed_; }
+  /// The window lost focus (or the app went to the background) this frame.
+  bool focus_lost() const { return focus_lost_; }
 
   /// Scale from screen coordinates to device pixels (set by start-up).
   void set_device_scale(double sx, double sy) {
@@ -63,6 +65,7 @@ class Input {
   std::array<Touch, kFingers> touch_{};
   std::array<KeyState, kKeyCount> keys_{};
   int wheel_ = 0;
+  bool focus_lost_ = false;
   std::string typed_;
   double dev_sx_ = 1, dev_sy_ = 1;
 };
