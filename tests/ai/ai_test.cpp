@@ -304,6 +304,36 @@ TEST_P(HoldGraceTest, AttacksOnlyAfterThreeSeconds) {
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, HoldGraceTest, ::testing::Values(60, 90));
 
+// At 8 % of the shooting radius the decision is certain at 60 frames per
+// second (n = 0) and an even chance at 90 (n = 1).
+class DecisionChanceTest : public AiTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DecisionChanceTest, ChanceFollowsTheFrameRate) {
+  const int fr = GetParam();
+  eng().set_fps(fr);
+  set_level(6);
+  start_play();
+  const double d = 0.08 * ai_level(6)->shoot_radius;
+  int decided = 0;
+  constexpr int kTrials = 400;
+  for (int n = 0; n < kTrials; ++n) {
+    put(p2(), d + kBodySquare / 2, 625);
+    put_ball(d + kBodySquare / 2 + 30, 625);
+    put(p1(), 1000, 200);
+    p2().timer[ParPlayer::kAiShotTimer] = -1;
+    h().run(1);
+    if (p2().timer_value(ParPlayer::kAiShotTimer) >= 0) ++decided;
+  }
+  if (fr == 60) {
+    EXPECT_EQ(decided, kTrials);
+  } else {
+    EXPECT_GT(decided, kTrials * 0.4);
+    EXPECT_LT(decided, kTrials * 0.6);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, DecisionChanceTest, ::testing::Values(60, 90));
+
 TEST_F(AiTest, ReaimLengthsFollowTheFrameRate) {
   eng().set_fps(90);
   set_level(4);
