@@ -7,14 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/rooms.h"
+#include "app/wiring.h"
 #include "campaign/result_texts.h"
 #include "campaign/rewards.h"
 #include "match/arena.h"
+#include "match/match_hooks.h"
 #include "match/rm_ingame.h"
 #include "platform/engine.h"
 #include "platform/reals.h"
@@ -267,6 +271,40 @@ TEST_F(ResultTest, ButtonsAreFiftyPixelSquaresAlongTheBottom) {
   EXPECT_EQ(eng().room(), kResultRoom);
   tap(kW - 49 + 25, kH - 49 + 25);  // the corner itself counts
   EXPECT_EQ(eng().room(), "rm_planet");
+}
+
+TEST_F(ResultTest, AWholeMatchEndsHereAndTheRematchStartsAnother) {
+  wire_game();
+  Ads& ads = eng().services().ads;
+  ads.start("unit", "device");
+  GameState& g = gs();
+  g.planet = 0;
+  g.lv = 1;
+  g.lvlck[0][0] = 1;
+  g.inv[0] = 1;
+  g.pitch = 0;
+  const std::int64_t before = g.money;
+  ASSERT_TRUE(prepare_match_room());
+  eng().start(kMatchRoom);
+  const int frames = h().run_until([&] { return eng().room() == kResultRoom; }, 9000);
+  ASSERT_EQ(eng().room(), kResultRoom) << frames;
+  // The payout is whole, at least 1, and already in the balance; the ad the
+  // match start loaded is shown on arrival.
+  EXPECT_GE(g.reward, 1);
+  EXPECT_DOUBLE_EQ(g.reward, std::floor(g.reward));
+  EXPECT_EQ(g.money, before + static_cast<std::int64_t>(g.reward));
+  EXPECT_EQ(g.state, 0);
+  EXPECT_EQ(ads.shown(), 1);
+  run_to_buttons();
+  EXPECT_DOUBLE_EQ(screen().rdraw, g.reward);
+  const Box rematch = SysResult::button_box(SysResult::kRematchButton);
+  tap(rematch.cx, rematch.cy);
+  EXPECT_EQ(eng().room(), kMatchRoom);
+  EXPECT_TRUE(eng().gfx().image_loaded(g.bck_pitch));
+  EXPECT_EQ(eng().room_width(), kArenaW);
+  EXPECT_EQ(eng().room_height(), kArenaH);
+  EXPECT_EQ(g.state, 1);
+  match_hooks() = MatchHooks{};
 }
 
 /// Badge icons and captions the frame drew, left to right.
