@@ -73,12 +73,14 @@ int app_main(int argc, char** argv) {
   CLI::App app{"Orbitkick: steer a planet, pull the ball in with its gravity, shoot it home."};
   app.add_flag("--headless", c.headless, "Run without a window, on a virtual clock");
   app.add_option("--save-dir", c.save_dir, "Save directory (default: $XDG_DATA_HOME/orbitkick)");
-  app.add_option("--config", c.config, "Settings file (default: $XDG_CONFIG_HOME/orbitkick/orbitkick.ini)");
+  app.add_option("--config", c.config,
+                 "Settings file (default: $XDG_CONFIG_HOME/orbitkick/orbitkick.ini)");
   app.add_option("--display", c.display, "Pretend the display is WxH physical pixels");
   app.add_option("--seed", c.seed, "Seed every random draw");
   app.add_option("--script", c.script, "Feed events from a script file");
   app.add_option("--record", c.record, "Record every outside event to a file");
-  app.add_option("--frames", c.frames, "End the run after this frame")->check(CLI::NonNegativeNumber);
+  app.add_option("--frames", c.frames, "End the run after this frame")
+      ->check(CLI::NonNegativeNumber);
   app.add_option("--dump-state", c.dump_state, "Write the state dump here at the end");
   app.add_option("--room", c.room, "Go straight to this room after start-up");
   app.add_option("--set", c.sets, "Set a game-state field, FIELD=VALUE (repeatable)");
@@ -97,7 +99,8 @@ int app_main(int argc, char** argv) {
     auto bytes = files::read_path(c.script);
     if (!bytes) return fail("cannot read script " + c.script);
     std::string err;
-    auto sc = parse_script(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &err);
+    auto sc = parse_script(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &err);
     if (!sc) return fail("script " + c.script + ": " + err);
     script = std::move(*sc);
   }
@@ -115,9 +118,11 @@ int app_main(int argc, char** argv) {
   }
 
   std::string err;
-  std::filesystem::path cfg = c.config.empty() ? default_config_file() : std::filesystem::path(c.config);
+  std::filesystem::path cfg =
+      c.config.empty() ? default_config_file() : std::filesystem::path(c.config);
   if (!load_settings(cfg, &err)) return fail(err);
-  std::filesystem::path save = c.save_dir.empty() ? default_save_dir() : std::filesystem::path(c.save_dir);
+  std::filesystem::path save =
+      c.save_dir.empty() ? default_save_dir() : std::filesystem::path(c.save_dir);
   if (!files::init_save_dir(save, &err)) return fail("save directory: " + err, 1);
 
   std::unique_ptr<std::ofstream> rec;
@@ -152,7 +157,8 @@ int app_main(int argc, char** argv) {
   if (!so.room.empty() && !eng.room_def(so.room)) return fail("no room named " + so.room);
 
   if (!so.seed) {
-    so.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    so.seed =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   }
   if (rec) *rec << recording_header(*so.seed, display) << "\n";
 
@@ -175,9 +181,8 @@ int app_main(int argc, char** argv) {
       eng.gfx().set_keep_frames(shoot);  // read the window back only when asked
   });
   if (rec) {
-    eng.set_event_tap([&](long long frame, const InputEvent& e) {
-      *rec << format_event(frame, e) << "\n";
-    });
+    eng.set_event_tap(
+        [&](long long frame, const InputEvent& e) { *rec << format_event(frame, e) << "\n"; });
   }
   int exit_code = 0;
   bool diverged = false;

@@ -5,8 +5,8 @@
 
 #include "app/startup.h"
 #include "campaign/planet_select.h"
-#include "campaign/system_select.h"
 #include "campaign/result.h"
+#include "campaign/system_select.h"
 #include "match/rm_ingame.h"
 #include "platform/engine.h"
 #include "shell/sys_credit.h"

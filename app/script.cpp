@@ -165,7 +165,9 @@ std::string format_event(long long frame, const InputEvent& e) {
     case K::TouchDown:
     case K::TouchMove:
     case K::TouchUp:
-      o << (e.kind == K::TouchDown ? "touch_down " : e.kind == K::TouchMove ? "touch_move " : "touch_up ")
+      o << (e.kind == K::TouchDown   ? "touch_down "
+            : e.kind == K::TouchMove ? "touch_move "
+                                     : "touch_up ")
         << e.finger << ' ' << fmt_real(e.x) << ' ' << fmt_real(e.y);
       break;
     case K::KeyDown:

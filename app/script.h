@@ -17,8 +17,8 @@ struct ScriptLine {
   enum class Cmd { Input, Screenshot, Dump, Quit, Check };
   long long frame = 1;
   Cmd cmd = Cmd::Input;
-  InputEvent event;  ///< for Cmd::Input
-  std::string file;  ///< for Screenshot and Dump
+  InputEvent event;            ///< for Cmd::Input
+  std::string file;            ///< for Screenshot and Dump
   std::uint64_t checksum = 0;  ///< for Check: the recorded run's state checksum
   int line_no = 0;
 };

@@ -21,21 +21,36 @@ struct Field {
 
 // Scalar fields that --set may change.
 const std::array kFields{
-    Field{"meplanet", &GameState::meplanet}, Field{"wstreak", &GameState::wstreak},
-    Field{"review_written", &GameState::review_written}, Field{"tuto", &GameState::tuto},
-    Field{"nick", &GameState::nick},         Field{"money", &GameState::money},
-    Field{"smoney", &GameState::smoney},     Field{"lastaccess", &GameState::lastaccess},
-    Field{"language", &GameState::language}, Field{"bgmvol", &GameState::bgmvol},
-    Field{"sfxvol", &GameState::sfxvol},     Field{"mainhnd", &GameState::mainhnd},
-    Field{"ctrler", &GameState::ctrler},     Field{"aa", &GameState::aa},
-    Field{"mmvs", &GameState::mmvs},         Field{"UIstyle", &GameState::UIstyle},
-    Field{"nmtag", &GameState::nmtag},       Field{"navi", &GameState::navi},
-    Field{"cmspd", &GameState::cmspd},       Field{"gvran", &GameState::gvran},
-    Field{"system", &GameState::system},     Field{"diff", &GameState::diff},
-    Field{"planet", &GameState::planet},     Field{"lv", &GameState::lv},
-    Field{"pitch", &GameState::pitch},       Field{"ball", &GameState::ball},
-    Field{"selinv", &GameState::selinv},     Field{"mode", &GameState::mode},
-    Field{"state", &GameState::state},       Field{"movebck", &GameState::movebck},
+    Field{"meplanet", &GameState::meplanet},
+    Field{"wstreak", &GameState::wstreak},
+    Field{"review_written", &GameState::review_written},
+    Field{"tuto", &GameState::tuto},
+    Field{"nick", &GameState::nick},
+    Field{"money", &GameState::money},
+    Field{"smoney", &GameState::smoney},
+    Field{"lastaccess", &GameState::lastaccess},
+    Field{"language", &GameState::language},
+    Field{"bgmvol", &GameState::bgmvol},
+    Field{"sfxvol", &GameState::sfxvol},
+    Field{"mainhnd", &GameState::mainhnd},
+    Field{"ctrler", &GameState::ctrler},
+    Field{"aa", &GameState::aa},
+    Field{"mmvs", &GameState::mmvs},
+    Field{"UIstyle", &GameState::UIstyle},
+    Field{"nmtag", &GameState::nmtag},
+    Field{"navi", &GameState::navi},
+    Field{"cmspd", &GameState::cmspd},
+    Field{"gvran", &GameState::gvran},
+    Field{"system", &GameState::system},
+    Field{"diff", &GameState::diff},
+    Field{"planet", &GameState::planet},
+    Field{"lv", &GameState::lv},
+    Field{"pitch", &GameState::pitch},
+    Field{"ball", &GameState::ball},
+    Field{"selinv", &GameState::selinv},
+    Field{"mode", &GameState::mode},
+    Field{"state", &GameState::state},
+    Field{"movebck", &GameState::movebck},
 };
 
 bool to_ll(std::string_view s, long long& v) {
@@ -58,7 +73,8 @@ bool split_indices(std::string_view f, std::string_view& name, std::vector<long 
     long long v = 0;
     if (!to_ll(f.substr(b + 1, e - b - 1), v)) return false;
     idx.push_back(v);
-    b = e + 1 < f.size() ? (f[e + 1] == '[' ? e + 1 : std::string_view::npos) : std::string_view::npos;
+    b = e + 1 < f.size() ? (f[e + 1] == '[' ? e + 1 : std::string_view::npos)
+                         : std::string_view::npos;
     if (b == std::string_view::npos && e + 1 < f.size()) return false;
   }
   return true;

@@ -36,7 +36,9 @@ long long Device::us() const {
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count() + virt_us_;
 }
 
-long long Device::ms() const { return us() / 1000; }
+long long Device::ms() const {
+  return us() / 1000;
+}
 
 double Device::now_date_value() const {
   if (fixed_date_ != 0) return fixed_date_;

@@ -33,8 +33,7 @@ Layout layout_for(const Dialog& d, int w, int h) {
     l.buttons.push_back({cx - 160, by - 20, cx - 20, by + 20});
     l.buttons.push_back({cx + 20, by - 20, cx + 160, by + 20});
   }
-  if (d.kind == Dialog::Kind::TextEntry)
-    l.field = {l.box.x1 + 30, by - 84, l.box.x2 - 30, by - 44};
+  if (d.kind == Dialog::Kind::TextEntry) l.field = {l.box.x1 + 30, by - 84, l.box.x2 - 30, by - 44};
   return l;
 }
 
@@ -76,7 +75,7 @@ void Dialogs::close(std::size_t i, int status, std::string text) {
   e.text = std::move(text);
   e.what = open_[i].kind == Dialog::Kind::Message    ? "message"
            : open_[i].kind == Dialog::Kind::Question ? "question"
-                                                      : "text";
+                                                     : "text";
   answers_.push_back(std::move(e));
   open_.erase(open_.begin() + static_cast<long>(i));
   pressed_button_ = -1;
@@ -140,7 +139,8 @@ void Dialogs::handle_input(const Input& in, int w, int h) {
   if (in.touch_pressed(0)) {
     pressed_button_ = -1;
     for (std::size_t b = 0; b < l.buttons.size(); ++b)
-      if (l.buttons[b].contains(in.touch_x(0), in.touch_y(0))) pressed_button_ = static_cast<int>(b);
+      if (l.buttons[b].contains(in.touch_x(0), in.touch_y(0)))
+        pressed_button_ = static_cast<int>(b);
   }
   if (in.touch_released(0) && pressed_button_ >= 0) {
     int b = pressed_button_;
@@ -192,9 +192,10 @@ void Dialogs::draw(Gfx& g, int w, int h) const {
       g.draw_roundrect(r.x1, r.y1, r.x2, r.y2);
       g.set_color(kWhite);
       int row = d.kind == Dialog::Kind::Message ? 0 : 1;
-      std::string label = d.kind == Dialog::Kind::TextEntry
-                              ? (b == 0 ? (d.korean ? "확인" : "OK") : (d.korean ? "취소" : "Cancel"))
-                              : (d.korean ? kKo[row][b] : kEn[row][b]);
+      std::string label =
+          d.kind == Dialog::Kind::TextEntry
+              ? (b == 0 ? (d.korean ? "확인" : "OK") : (d.korean ? "취소" : "Cancel"))
+              : (d.korean ? kKo[row][b] : kEn[row][b]);
       g.draw_text((r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2, label, 0.45, 0.45);
     }
   }

@@ -18,8 +18,8 @@ struct Dialog {
   enum class Kind { Message, Question, TextEntry };
   Kind kind = Kind::Message;
   int handle = 0;
-  std::string text;   ///< message, question or prompt ("#" breaks lines)
-  std::string entry;  ///< text entry: the text typed so far
+  std::string text;     ///< message, question or prompt ("#" breaks lines)
+  std::string entry;    ///< text entry: the text typed so far
   bool korean = false;  ///< draw in the Korean font
 };
 

@@ -33,10 +33,16 @@ Engine& Engine::get() {
   return *g_engine;
 }
 
-bool Engine::exists() { return g_engine != nullptr; }
+bool Engine::exists() {
+  return g_engine != nullptr;
+}
 
-HttpClient& Engine::http() { return *http_; }
-Services& Engine::services() { return *services_; }
+HttpClient& Engine::http() {
+  return *http_;
+}
+Services& Engine::services() {
+  return *services_;
+}
 
 // --- rooms ---
 
@@ -163,13 +169,19 @@ PhysicsWorld& Engine::create_physics() {
   return *physics_;
 }
 
-void Engine::destroy_physics() { physics_.reset(); }
+void Engine::destroy_physics() {
+  physics_.reset();
+}
 
 // --- the loop ---
 
-void Engine::queue_input(InputEvent e) { pending_input_.push_back(std::move(e)); }
+void Engine::queue_input(InputEvent e) {
+  pending_input_.push_back(std::move(e));
+}
 
-void Engine::post_async(AsyncEvent e) { pending_async_.push_back(std::move(e)); }
+void Engine::post_async(AsyncEvent e) {
+  pending_async_.push_back(std::move(e));
+}
 
 void Engine::apply_input() {
   // While a dialog is open it takes all input; the game sees none.

@@ -190,7 +190,7 @@ class Engine {
 
   Gfx gfx_;
   Input input_;
-  Input dialog_input_;  ///< what an open dialog sees instead of the game
+  Input dialog_input_;        ///< what an open dialog sees instead of the game
   long long clock_frac_ = 0;  ///< thousandths of a ms carried by the virtual clock
   Audio audio_;
   Dialogs dialogs_;
@@ -200,6 +200,8 @@ class Engine {
   std::unique_ptr<Services> services_;
 };
 
-inline Engine& engine() { return Engine::get(); }
+inline Engine& engine() {
+  return Engine::get();
+}
 
 }  // namespace ok

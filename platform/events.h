@@ -11,17 +11,24 @@ namespace ok {
 /// One raw input event, applied at the start of the frame it belongs to.
 struct InputEvent {
   enum class Kind {
-    TouchDown, TouchMove, TouchUp,  // finger 0..2, x/y in screen coordinates of the visible area
-    KeyDown, KeyUp,                 // key
-    WheelUp, WheelDown,
-    Text,                           // typed text (UTF-8) for an open text entry
-    AnswerYes, AnswerNo,            // the oldest open question
-    AnswerText, AnswerCancel,       // the oldest open text entry
-    Dismiss,                        // the oldest open message
-    NetworkOn, NetworkOff,
-    Stall,                          // the monotonic clock jumps `ms` during this frame's drawing
-    Quit,                           // the window was closed / the script ends the run
-    FocusLost,                      // the window lost focus or the app went to the background
+    TouchDown,
+    TouchMove,
+    TouchUp,  // finger 0..2, x/y in screen coordinates of the visible area
+    KeyDown,
+    KeyUp,  // key
+    WheelUp,
+    WheelDown,
+    Text,  // typed text (UTF-8) for an open text entry
+    AnswerYes,
+    AnswerNo,  // the oldest open question
+    AnswerText,
+    AnswerCancel,  // the oldest open text entry
+    Dismiss,       // the oldest open message
+    NetworkOn,
+    NetworkOff,
+    Stall,      // the monotonic clock jumps `ms` during this frame's drawing
+    Quit,       // the window was closed / the script ends the run
+    FocusLost,  // the window lost focus or the app went to the background
   };
   Kind kind = Kind::TouchDown;
   int finger = 0;

@@ -72,8 +72,12 @@ void Input::release_all() {
   typed_.clear();
 }
 
-double Input::touch_device_x(int f) const { return touch_x(f) * dev_sx_; }
-double Input::touch_device_y(int f) const { return touch_y(f) * dev_sy_; }
+double Input::touch_device_x(int f) const {
+  return touch_x(f) * dev_sx_;
+}
+double Input::touch_device_y(int f) const {
+  return touch_y(f) * dev_sy_;
+}
 
 bool Input::any_key_pressed() const {
   for (auto& k : keys_)

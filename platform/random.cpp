@@ -10,7 +10,9 @@ std::uint64_t splitmix(std::uint64_t& x) {
   z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
   return z ^ (z >> 31);
 }
-std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t rotl(std::uint64_t x, int k) {
+  return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
 void Rng::reseed(std::uint64_t seed) {
@@ -30,7 +32,9 @@ std::uint64_t Rng::next_u64() {
   return result;
 }
 
-double Rng::next01() { return static_cast<double>(next_u64() >> 11) * 0x1.0p-53; }
+double Rng::next01() {
+  return static_cast<double>(next_u64() >> 11) * 0x1.0p-53;
+}
 
 long long Rng::whole(double n) {
   long long m = static_cast<long long>(std::floor(n));

@@ -9,7 +9,11 @@ double g_tolerance = 0.001;
 [[maybe_unused]] const int g_round_mode = std::fesetround(FE_TONEAREST);
 }  // namespace
 
-double real_tolerance() { return g_tolerance; }
-void set_real_tolerance(double eps) { g_tolerance = eps; }
+double real_tolerance() {
+  return g_tolerance;
+}
+void set_real_tolerance(double eps) {
+  g_tolerance = eps;
+}
 
 }  // namespace ok

@@ -57,9 +57,7 @@ class Analytics {
     if (started_) properties_.emplace_back(std::move(name), std::move(value));
   }
   const std::vector<Event>& events() const { return events_; }
-  const std::vector<std::pair<std::string, std::string>>& properties() const {
-    return properties_;
-  }
+  const std::vector<std::pair<std::string, std::string>>& properties() const { return properties_; }
 
  private:
   bool started_ = false;

@@ -8,7 +8,7 @@ namespace ok {
 
 struct View {
   bool enabled = true;
-  double x = 0, y = 0;    ///< top-left corner in room coordinates
+  double x = 0, y = 0;      ///< top-left corner in room coordinates
   double w = 800, h = 450;  ///< size in room pixels
   int port_w = 800, port_h = 450;
   ObjId follow = kNoObj;  ///< object kept at the centre, or none

@@ -12,14 +12,10 @@ void draw_roundrect_5(double x1, double y1, double x2, double y2, int fill) {
     double l, t, w, h, x, y;
   };
   const Piece pieces[] = {
-      {0, 0, 10, 10, x1, y1},
-      {0, 440, 10, 10, x1, y2 - 10},
-      {790, 0, 10, 10, x2 - 10, y1},
-      {790, 440, 10, 10, x2 - 10, y2 - 10},
-      {0, 10, 5, h - 20, x1, y1 + 10},
-      {795, 10, 5, h - 20, x2 - 5, y1 + 10},
-      {10, 0, w - 20, 5, x1 + 10, y1},
-      {10, 445, w - 20, 5, x1 + 10, y2 - 5},
+      {0, 0, 10, 10, x1, y1},          {0, 440, 10, 10, x1, y2 - 10},
+      {790, 0, 10, 10, x2 - 10, y1},   {790, 440, 10, 10, x2 - 10, y2 - 10},
+      {0, 10, 5, h - 20, x1, y1 + 10}, {795, 10, 5, h - 20, x2 - 5, y1 + 10},
+      {10, 0, w - 20, 5, x1 + 10, y1}, {10, 445, w - 20, 5, x1 + 10, y2 - 5},
   };
   for (const Piece& p : pieces)
     if (p.w > 0 && p.h > 0) g.draw_sprite_part(spr, 0, p.l, p.t, p.w, p.h, p.x, p.y, kWhite, a);
@@ -62,7 +58,9 @@ std::string commadraw(std::string_view digits) {
   return t;
 }
 
-std::string commadraw(std::uint64_t value) { return commadraw(std::to_string(value)); }
+std::string commadraw(std::uint64_t value) {
+  return commadraw(std::to_string(value));
+}
 
 double maxmin(double a, double b, int which) {
   if (which == 0) return a > b ? a : b;

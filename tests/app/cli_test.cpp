@@ -30,8 +30,8 @@ std::string slurp(const std::filesystem::path& p) {
 
 RunResult run(const std::string& args, const test::TempDir& tmp) {
   std::string err = (tmp.path() / "stderr.txt").string();
-  std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + kBin + " " + args +
-                    " >/dev/null 2>" + err;
+  std::string cmd =
+      "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + kBin + " " + args + " >/dev/null 2>" + err;
   int st = std::system(cmd.c_str());
   RunResult r;
   r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
@@ -43,14 +43,16 @@ void write(const std::filesystem::path& p, const std::string& text) {
   std::ofstream(p) << text;
 }
 
-nlohmann::json load_json(const std::filesystem::path& p) { return nlohmann::json::parse(slurp(p)); }
+nlohmann::json load_json(const std::filesystem::path& p) {
+  return nlohmann::json::parse(slurp(p));
+}
 
 TEST(Cli, WideDisplayGivesItsVisibleArea) {
   test::TempDir t;
   auto dump = t.path() / "s.json";
   RunResult r = run("--headless --save-dir " + (t.path() / "save").string() +
-                  " --display 2340x1080 --frames 3 --dump-state " + dump.string(),
-              t);
+                        " --display 2340x1080 --frames 3 --dump-state " + dump.string(),
+                    t);
   ASSERT_EQ(r.code, 0) << r.err;
   auto j = load_json(dump);
   EXPECT_EQ(j["state"]["defw"], 974);
@@ -107,16 +109,16 @@ TEST(Cli, ARecordedSessionReplaysToTheSameState) {
         "# a short session\n"
         "3 key_down D\n10 touch_down 0 400 300\n12 touch_move 0 420 310\n"
         "14 touch_up 0 420 310\n20 key_up D\n25 wheel_up\n30 network off\n");
-  RunResult a = run("--headless --seed 7 --frames 320 --save-dir " + (t.path() / "s1").string() +
-                  " --script " + (t.path() / "play.txt").string() + " --record " +
-                  (t.path() / "rec.txt").string() + " --dump-state " +
-                  (t.path() / "a.json").string(),
-              t);
+  RunResult a =
+      run("--headless --seed 7 --frames 320 --save-dir " + (t.path() / "s1").string() +
+              " --script " + (t.path() / "play.txt").string() + " --record " +
+              (t.path() / "rec.txt").string() + " --dump-state " + (t.path() / "a.json").string(),
+          t);
   ASSERT_EQ(a.code, 0) << a.err;
-  RunResult b = run("--headless --frames 320 --save-dir " + (t.path() / "s2").string() + " --script " +
-                  (t.path() / "rec.txt").string() + " --dump-state " +
-                  (t.path() / "b.json").string(),
-              t);
+  RunResult b =
+      run("--headless --frames 320 --save-dir " + (t.path() / "s2").string() + " --script " +
+              (t.path() / "rec.txt").string() + " --dump-state " + (t.path() / "b.json").string(),
+          t);
   ASSERT_EQ(b.code, 0) << b.err;
   std::string rec = slurp(t.path() / "rec.txt");
   EXPECT_NE(rec.find("seed=7"), std::string::npos);
@@ -139,9 +141,11 @@ TEST(Cli, ARecordedSessionReplaysToTheSameState) {
 TEST(Cli, SetAppliesToTheRecordAfterLoading) {
   test::TempDir t;
   auto dump = t.path() / "s.json";
-  RunResult r = run("--headless --frames 2 --room rm_init --set money=1234 --set lvlck[1][3]=2 "
-              "--save-dir " + (t.path() / "save").string() + " --dump-state " + dump.string(),
-              t);
+  RunResult r =
+      run("--headless --frames 2 --room rm_init --set money=1234 --set lvlck[1][3]=2 "
+          "--save-dir " +
+              (t.path() / "save").string() + " --dump-state " + dump.string(),
+          t);
   ASSERT_EQ(r.code, 0) << r.err;
   auto j = load_json(dump);
   EXPECT_EQ(j["state"]["money"], 1234);

@@ -1,7 +1,7 @@
 // View scaling from the display size.
-#include <gtest/gtest.h>
-
 #include "app/view_scaling.h"
+
+#include <gtest/gtest.h>
 
 namespace ok {
 namespace {

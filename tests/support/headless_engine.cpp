@@ -43,42 +43,37 @@ void HeadlessEngine::run_drawn() {
   engine_.gfx().set_rasterize(false);
 }
 
-static InputEvent ev(InputEvent::Kind k) {
+namespace {
+InputEvent key_event(InputEvent::Kind k, Key key) {
   InputEvent e;
   e.kind = k;
+  e.key = key;
   return e;
 }
+InputEvent touch_event(InputEvent::Kind k, int f, double x, double y) {
+  InputEvent e;
+  e.kind = k;
+  e.finger = f;
+  e.x = x;
+  e.y = y;
+  return e;
+}
+}  // namespace
 
 void HeadlessEngine::key_down(Key k) {
-  auto e = ev(InputEvent::Kind::KeyDown);
-  e.key = k;
-  engine_.queue_input(e);
+  engine_.queue_input(key_event(InputEvent::Kind::KeyDown, k));
 }
 void HeadlessEngine::key_up(Key k) {
-  auto e = ev(InputEvent::Kind::KeyUp);
-  e.key = k;
-  engine_.queue_input(e);
+  engine_.queue_input(key_event(InputEvent::Kind::KeyUp, k));
 }
 void HeadlessEngine::touch_down(int f, double x, double y) {
-  auto e = ev(InputEvent::Kind::TouchDown);
-  e.finger = f;
-  e.x = x;
-  e.y = y;
-  engine_.queue_input(e);
+  engine_.queue_input(touch_event(InputEvent::Kind::TouchDown, f, x, y));
 }
 void HeadlessEngine::touch_move(int f, double x, double y) {
-  auto e = ev(InputEvent::Kind::TouchMove);
-  e.finger = f;
-  e.x = x;
-  e.y = y;
-  engine_.queue_input(e);
+  engine_.queue_input(touch_event(InputEvent::Kind::TouchMove, f, x, y));
 }
 void HeadlessEngine::touch_up(int f, double x, double y) {
-  auto e = ev(InputEvent::Kind::TouchUp);
-  e.finger = f;
-  e.x = x;
-  e.y = y;
-  engine_.queue_input(e);
+  engine_.queue_input(touch_event(InputEvent::Kind::TouchUp, f, x, y));
 }
 
 }  // namespace ok::test

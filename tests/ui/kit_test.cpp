@@ -1,9 +1,12 @@
 // The UI drawing kit.
+#include "ui/kit.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "platform/engine.h"
 #include "support/headless_engine.h"
-#include "ui/kit.h"
 
 namespace ok {
 namespace {
@@ -12,8 +15,12 @@ TEST(Commadraw, GroupsOfThreeFromTheRight) {
   struct {
     std::uint64_t v;
     const char* want;
-  } cases[] = {{0, "0"},           {999, "999"},         {1000, "1,000"},
-               {100000, "100,000"}, {1234567, "1,234,567"}, {4294967295u, "4,294,967,295"}};
+  } cases[] = {{0, "0"},
+               {999, "999"},
+               {1000, "1,000"},
+               {100000, "100,000"},
+               {1234567, "1,234,567"},
+               {4294967295u, "4,294,967,295"}};
   for (auto c : cases) EXPECT_EQ(commadraw(c.v), c.want);
   EXPECT_EQ(commadraw(std::string_view("12345")), "12,345");
 }
@@ -24,27 +31,37 @@ TEST(Maxmin, PicksByWhich) {
   EXPECT_EQ(maxmin(7, 3, 0), 7);
 }
 
-class BoxDrawer : public Object {
+// Draws one thing in the overlay pass, in a colour at full opacity.
+class Painter : public Object {
  public:
+  Painter(Rgb c, std::function<void()> paint) : colour(c), paint(std::move(paint)) {}
   void on_draw_overlay() override {
-    engine().gfx().set_color(Rgb{0, 255, 0});
+    engine().gfx().set_color(colour);
     engine().gfx().set_alpha(1);
-    draw_roundrect_5_cp(100, 100, 50, 50, 1);
+    paint();
   }
+  Rgb colour;
+  std::function<void()> paint;
 };
 
-bool dark(Rgb c) { return c.r < 8 && c.g < 8 && c.b < 8; }
+// One drawn frame of a room holding a Painter.
+void paint_frame(test::HeadlessEngine& h, Rgb c, std::function<void()> paint) {
+  RoomDef d;
+  d.name = "r";
+  d.create = [c, paint] { engine().create<Painter>(0, 0, c, paint); };
+  h.engine().add_room(d);
+  h.engine().start("r");
+  h.run_drawn();
+}
+
+bool dark(Rgb c) {
+  return c.r < 8 && c.g < 8 && c.b < 8;
+}
 
 TEST(RoundRect, BoxCoversItsRectangleAndTheFillStaysInside) {
   test::HeadlessEngine h;
-  Engine& e = h.engine();
-  RoomDef d;
-  d.name = "r";
-  d.create = [] { engine().create<BoxDrawer>(0, 0); };
-  e.add_room(d);
-  e.start("r");
-  h.run_drawn();
-  Gfx& g = e.gfx();
+  paint_frame(h, Rgb{0, 255, 0}, [] { draw_roundrect_5_cp(100, 100, 50, 50, 1); });
+  Gfx& g = h.engine().gfx();
   ASSERT_FALSE(g.sprite_info(g.sprite("spr_roundrect")).stand_in) << "frame picture missing";
   // Frame from 75 to 125 (exclusive) on each side.
   EXPECT_TRUE(dark(g.pixel(74, 100)));
@@ -61,25 +78,10 @@ TEST(RoundRect, BoxCoversItsRectangleAndTheFillStaysInside) {
   EXPECT_NE(g.pixel(79, 100), (Rgb{0, 255, 0}));
 }
 
-class HoleDrawer : public Object {
- public:
-  void on_draw_overlay() override {
-    engine().gfx().set_color(kWhite);
-    engine().gfx().set_alpha(1);
-    draw_rectangle_inverse_cp(400, 225, 100, 50);
-  }
-};
-
 TEST(InverseCover, LeavesOnlyTheHoleOpen) {
   test::HeadlessEngine h;
-  Engine& e = h.engine();
-  RoomDef d;
-  d.name = "r";
-  d.create = [] { engine().create<HoleDrawer>(0, 0); };
-  e.add_room(d);
-  e.start("r");
-  h.run_drawn();
-  Gfx& g = e.gfx();
+  paint_frame(h, kWhite, [] { draw_rectangle_inverse_cp(400, 225, 100, 50); });
+  Gfx& g = h.engine().gfx();
   // The hole is strictly inside L=350, R=450, T=200, B=250.
   EXPECT_TRUE(dark(g.pixel(400, 225)));
   EXPECT_TRUE(dark(g.pixel(351, 201)));
