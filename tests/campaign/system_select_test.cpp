@@ -1,0 +1,315 @@
+// The system screen: the flight to the solar system and its selection, the
+// mastery, JOIN and both lock messages, the arrows, Back in two stages, the
+// wheel, the pinch and its threshold, dragging and its bounds.
+#include "campaign/system_select.h"
+
+#include <cmath>
+
+#include "shell/screen_fixture.h"
+
+namespace ok::test {
+namespace {
+
+class SystemTest : public ScreenTest {
+ protected:
+  SysSystem& sys() {
+    SysSystem* s = e().first<SysSystem>();
+    EXPECT_NE(s, nullptr);
+    return *s;
+  }
+  void enter(int diff = 0) {
+    gs().diff = diff;
+    plr(gs());
+    e().start("rm_system");
+    h.run(1);
+  }
+  /// Screen position of a world point through the current view.
+  double sx(double wx) { return (wx - e().view().x) * e().view().port_w / e().view().w; }
+  double sy(double wy) { return (wy - e().view().y) * e().view().port_h / e().view().h; }
+  /// Presses on the solar system and counts the frames until it is selected
+  /// and until the flight ends.
+  void fly_in(int* selected_after = nullptr, int* landed_after = nullptr) {
+    const Box hs = sys().hot_spot(1);
+    h.touch_down(0, sx(hs.cx), sy(hs.cy));
+    h.run(1);
+    EXPECT_EQ(sys().selmove, 1);
+    const double ux = sx(hs.cx), uy = sy(hs.cy);
+    h.touch_up(0, ux, uy);
+    int n = 1;
+    int sel = 0;
+    while (sys().selmove == 1 && n < 400) {
+      h.run(1);
+      ++n;
+      if (!sel && gs().system == 1) sel = n;
+    }
+    if (selected_after) *selected_after = sel;
+    if (landed_after) *landed_after = n;
+    h.run(1);  // the selection follows the landing
+  }
+  bool veiled() {
+    for (const DrawRecord& r : drawn(DrawRecord::Kind::Sprite, "spr_lock"))
+      if (r.overlay) return true;
+    return false;
+  }
+  void tap_join() {
+    const Box j = sys().join_box();
+    tap(j.cx, j.cy);
+  }
+  static void clear_easy_stages() {
+    for (int p = 0; p < kStages; ++p) gs().lvlck[0][p] = 3;
+  }
+};
+
+TEST_F(SystemTest, EasyNewProfileFliesInShowsMasteryAndJoins) {
+  new_profile();
+  enter();
+  EXPECT_EQ(gs().system, 0);
+  EXPECT_DOUBLE_EQ(sys().zoom_ratio, 1.1);
+  EXPECT_NEAR(e().view().x, -40, 1e-9);
+  EXPECT_NEAR(e().view().y, -22.5, 1e-9);
+  EXPECT_EQ(text_colour("JOIN"), kGrey);
+  EXPECT_TRUE(text_drawn("EASY"));
+  EXPECT_FALSE(text_drawn("(MASTERY - 0%)"));
+
+  int selected = 0, landed = 0;
+  fly_in(&selected, &landed);
+  EXPECT_GE(selected, 40);
+  EXPECT_LE(selected, 50);
+  EXPECT_GE(landed, 130);
+  EXPECT_LE(landed, 140);
+  EXPECT_EQ(gs().system, 1);
+  EXPECT_TRUE(text_drawn("(MASTERY - 0%)"));
+  EXPECT_TRUE(text_drawn("Main Boss - 'Sun'#Stage - 10#Bonus Stage - 1"));
+  EXPECT_EQ(text_colour("JOIN"), kRed);
+  EXPECT_FALSE(veiled());
+  // One system: at it both arrows are grey.
+  for (const DrawRecord& r : drawn(DrawRecord::Kind::Sprite, "spr_move")) EXPECT_EQ(r.color, kGrey);
+
+  tap_join();
+  EXPECT_EQ(e().room(), "rm_planet");
+  EXPECT_EQ(gs().system, 1);
+}
+
+TEST_F(SystemTest, MasteryCountsClearedLevels) {
+  new_profile();
+  gs().lvlck[0][0] = 2;  // one cleared level: 3 %
+  enter();
+  fly_in();
+  EXPECT_EQ(sys().mastery1, 1);
+  EXPECT_TRUE(text_drawn("(MASTERY - 3%)"));
+}
+
+TEST_F(SystemTest, HardNewProfileIsVeiledAndExplainsTheLock) {
+  new_profile();
+  enter(1);
+  EXPECT_TRUE(text_drawn("HARD"));
+  EXPECT_EQ(sys().syslck, 0);
+  key(Key::Right);
+  EXPECT_EQ(sys().selwhat, 1);
+  while (sys().selmove == 1) h.run(1);
+  h.run(1);
+  ASSERT_EQ(gs().system, 1);
+  EXPECT_TRUE(veiled());
+  EXPECT_EQ(text_colour("JOIN"), kGrey);
+  tap_join();
+  EXPECT_EQ(e().room(), "rm_system");
+  EXPECT_EQ(open_dialogs(), std::vector<std::string>{std::string(kJoinEasy)});
+  EXPECT_EQ(sys().press[0], 0);
+  EXPECT_EQ(sys().selmove, 0);
+}
+
+TEST_F(SystemTest, HardOpensOnceTheEasyStagesAreOpenThrough) {
+  new_profile();
+  clear_easy_stages();
+  enter(1);
+  EXPECT_EQ(sys().syslck, 1);
+  fly_in();
+  EXPECT_FALSE(veiled());
+  EXPECT_EQ(text_colour("JOIN"), kRed);
+  tap_join();
+  EXPECT_EQ(e().room(), "rm_planet");
+}
+
+TEST_F(SystemTest, JoinWithNothingSelectedOnlyStopsTheFlight) {
+  new_profile();
+  enter();
+  key(Key::Left);
+  ASSERT_EQ(sys().selmove, 1);
+  tap_join();
+  EXPECT_EQ(sys().selmove, 0);
+  EXPECT_EQ(e().room(), "rm_system");
+  EXPECT_TRUE(e().dialogs().open().empty());
+}
+
+TEST_F(SystemTest, BackFirstLeavesTheSystemThenTheScreen) {
+  new_profile();
+  save_profile();
+  enter();
+  fly_in();
+  ASSERT_EQ(gs().system, 1);
+  key(Key::Backspace);
+  EXPECT_EQ(e().room(), "rm_system");
+  EXPECT_EQ(gs().system, 0);
+  EXPECT_EQ(sys().selwhat, 0);
+  EXPECT_DOUBLE_EQ(sys().zoom_ratio, 1.1);
+  EXPECT_NEAR(sys().view_cx(), W() / 2, 1e-9);
+  EXPECT_NEAR(sys().view_cy(), H() / 2, 1e-9);
+  h.run(3);
+  EXPECT_EQ(gs().system, 0);
+  key(Key::Backspace);
+  EXPECT_EQ(e().room(), "rm_lobby");
+}
+
+TEST_F(SystemTest, BackDuringTheFlightAlsoStaysFirst) {
+  new_profile();
+  enter();
+  key(Key::Right);
+  h.run(20);
+  ASSERT_LT(sys().zoom_ratio, 1.1);
+  key(Key::Backspace);
+  EXPECT_EQ(e().room(), "rm_system");
+  EXPECT_EQ(sys().selmove, 0);
+}
+
+TEST_F(SystemTest, WheelZoomsInStepsWithinItsLimits) {
+  new_profile();
+  enter();
+  key(Key::Right);  // a flight, which the wheel stops
+  auto wheel = [&](bool up) {
+    InputEvent ev;
+    ev.kind = up ? InputEvent::Kind::WheelUp : InputEvent::Kind::WheelDown;
+    e().queue_input(ev);
+    h.run(1);
+  };
+  wheel(true);
+  EXPECT_EQ(sys().selmove, 0);
+  const double after_one = sys().zoom_ratio;
+  for (int i = 0; i < 15; ++i) wheel(true);
+  EXPECT_NEAR(sys().zoom_ratio, 0.1, 1e-9);
+  h.run(1);
+  EXPECT_NEAR(e().view().w, 0.1 * W(), 1e-9);
+  for (int i = 0; i < 15; ++i) wheel(false);
+  EXPECT_NEAR(sys().zoom_ratio, 1.1, 1e-9);
+  EXPECT_LT(after_one, 1.1);
+}
+
+TEST_F(SystemTest, SlowPinchDoesNotZoomAFastOneDoes) {
+  new_profile();
+  enter();
+  // 1920 device pixels across 800 screen pixels: the threshold is 20 device
+  // pixels (8.3 screen pixels) of change per frame.
+  struct Case {
+    double step;  // screen pixels each finger moves per frame, outward
+    bool zooms;
+  };
+  const Case cases[] = {{3, false}, {4, false}, {6, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    const double before = sys().zoom_ratio;
+    h.touch_down(0, 300, 225);
+    h.touch_down(1, 500, 225);
+    h.run(1);
+    for (int i = 1; i <= 10; ++i) {
+      h.touch_move(0, 300 - c.step * i, 225);
+      h.touch_move(1, 500 + c.step * i, 225);
+      h.run(1);
+    }
+    if (c.zooms)
+      EXPECT_LT(sys().zoom_ratio, before - 0.05);
+    else
+      EXPECT_DOUBLE_EQ(sys().zoom_ratio, before);
+    h.touch_up(0, 300 - c.step * 10, 225);
+    h.touch_up(1, 500 + c.step * 10, 225);
+    h.run(1);
+  }
+  // Pinching the fingers together zooms back out, up to the limit.
+  const double closer = sys().zoom_ratio;
+  h.touch_down(0, 100, 225);
+  h.touch_down(1, 700, 225);
+  h.run(1);
+  for (int i = 1; i <= 20; ++i) {
+    h.touch_move(0, 100 + 14 * i, 225);
+    h.touch_move(1, 700 - 14 * i, 225);
+    h.run(1);
+  }
+  EXPECT_GT(sys().zoom_ratio, closer);
+  EXPECT_LE(sys().zoom_ratio, 1.1);
+}
+
+TEST_F(SystemTest, DragPansTheCloseViewWithinItsBoundsAndDeselects) {
+  new_profile();
+  enter();
+  fly_in();
+  ASSERT_EQ(gs().system, 1);
+  const double x_before = e().view().x;
+  // Drag the map to the left: the camera moves right.
+  h.touch_down(0, 400, 225);
+  h.run(1);
+  for (int i = 1; i <= 10; ++i) {
+    h.touch_move(0, 400 - 30 * i, 225);
+    h.run(1);
+  }
+  EXPECT_GT(e().view().x, x_before);
+  EXPECT_EQ(gs().system, 0);  // off centre: no longer selected
+  h.touch_up(0, 100, 225);
+  h.run(1);
+  // Far beyond the map: held at its edge plus the margin.
+  for (int drag = 0; drag < 20; ++drag) {
+    h.touch_down(0, 700, 225);
+    h.run(1);
+    for (int i = 1; i <= 10; ++i) {
+      h.touch_move(0, 700 - 60 * i, 225);
+      h.run(1);
+    }
+    h.touch_up(0, 100, 225);
+    h.run(1);
+  }
+  const View& v = e().view();
+  const double margin = 15 * v.w / 330;
+  EXPECT_LE(v.x, W() / 2 + 150 + margin - v.w + 1e-9);
+  EXPECT_NEAR(v.x, W() / 2 + 150 + margin - v.w, 1e-9);
+  // A quick flick leaves a fling of at most 10 pixels per frame, fading by a tenth.
+  h.touch_down(0, 400, 225);
+  h.run(1);
+  h.touch_move(0, 420, 225);
+  h.run(1);
+  h.touch_up(0, 440, 225);
+  h.run(1);
+  const double fling = sys().racc;
+  EXPECT_GT(fling, 0);
+  EXPECT_LE(fling, 10);
+  h.run(1);
+  EXPECT_NEAR(sys().racc, fling * 0.9, 1e-9);
+}
+
+TEST_F(SystemTest, FullyZoomedOutTheMapStaysCentred) {
+  new_profile();
+  enter();
+  h.touch_down(0, 400, 225);
+  h.run(1);
+  for (int i = 1; i <= 10; ++i) {
+    h.touch_move(0, 400 + 20 * i, 225 + 10 * i);
+    h.run(1);
+  }
+  EXPECT_NEAR(e().view().x, -40, 1e-9);
+  EXPECT_NEAR(e().view().y, -22.5, 1e-9);
+}
+
+TEST_F(SystemTest, KoreanTexts) {
+  new_profile();
+  gs().language = "ko";
+  enter(1);
+  EXPECT_TRUE(text_drawn("어려움"));
+  EXPECT_TRUE(text_drawn("입장"));
+  EXPECT_TRUE(text_drawn("태양계"));
+  fly_in();
+  EXPECT_TRUE(text_drawn("(정복도 - 0%)"));
+  EXPECT_TRUE(text_drawn("설명"));
+  tap_join();
+  ASSERT_EQ(e().dialogs().open().size(), 1u);
+  EXPECT_EQ(e().dialogs().open().front().text, kJoinEasyKo);
+  EXPECT_TRUE(e().dialogs().open().front().korean);
+}
+
+}  // namespace
+}  // namespace ok::test
