@@ -82,8 +82,9 @@ Image space_tile(uint64_t seed, int S, Col base, Col neb1, Col neb2, float neb_a
   if (grid) {
     for (int y = 0; y < S; ++y)
       for (int x = 0; x < S; ++x) {
-        bool line = x % 64 == 0 || y % 64 == 0;
-        bool tick = (x % 64 == 32 && y % 64 < 3) || (y % 64 == 32 && x % 64 < 3);
+        bool line = x % 64 == 32 || y % 64 == 32;
+        bool tick = (x % 64 == 0 && y % 64 >= 31 && y % 64 <= 33) ||
+                    (y % 64 == 0 && x % 64 >= 31 && x % 64 <= 33);
         if (line || tick) img.over(x, y, premul(rgb8(90, 170, 255), line ? 0.07f : 0.12f));
       }
   }

@@ -174,7 +174,7 @@ Wav decode_wav(const std::vector<unsigned char>& d) {
 // Content checks read the set the build wrote for the game; the determinism
 // check runs the generator itself, twice.
 fs::path dir() {
-  return fs::path(OK_BINARY_DIR) / "assets";
+  return fs::path(OK_ASSET_DIR);
 }
 
 std::map<std::string, std::vector<unsigned char>> tree(const fs::path& root) {
@@ -278,6 +278,30 @@ TEST(Assets, RoundrectFrameFillsCornersAndFivePixelSides) {
   const unsigned char* edge = p.at(1, 1);
   if (edge[3] > 0 && edge[3] < 255) {
     EXPECT_GT(edge[0], 200);
+  }
+}
+
+TEST(Assets, MenuBackgroundsTileWithoutSeams) {
+  for (const char* name : {"bck_menu", "bck_stars"}) {
+    Png p = decode_png(read_all(dir() / "img" / (std::string(name) + ".png")));
+    ASSERT_TRUE(p.ok) << name;
+    // Difference across the wrap edge compared with neighbouring columns/rows.
+    auto col_diff = [&](uint32_t a, uint32_t b) {
+      double d = 0;
+      for (uint32_t y = 0; y < p.h; ++y)
+        for (int c = 0; c < 3; ++c) d += std::abs(int(p.at(a, y)[c]) - int(p.at(b, y)[c]));
+      return d / p.h;
+    };
+    auto row_diff = [&](uint32_t a, uint32_t b) {
+      double d = 0;
+      for (uint32_t x = 0; x < p.w; ++x)
+        for (int c = 0; c < 3; ++c) d += std::abs(int(p.at(x, a)[c]) - int(p.at(x, b)[c]));
+      return d / p.w;
+    };
+    double inner_x = (col_diff(100, 101) + col_diff(300, 301)) / 2;
+    double inner_y = (row_diff(100, 101) + row_diff(300, 301)) / 2;
+    EXPECT_LT(col_diff(p.w - 1, 0), 2 * inner_x + 1) << name;
+    EXPECT_LT(row_diff(p.h - 1, 0), 2 * inner_y + 1) << name;
   }
 }
 
