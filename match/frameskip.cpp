@@ -1,0 +1,82 @@
+#include "match/frameskip.h"
+
+#include "platform/engine.h"
+#include "platform/reals.h"
+#include "state/game_state.h"
+#include "state/saves.h"
+
+namespace ok {
+
+SysFrameskip* frameskip() {
+  return Engine::exists() ? engine().first<SysFrameskip>() : nullptr;
+}
+
+const char* timeout_text(bool korean) {
+  return korean ? "죄송합니다, 연결 시간이 초과되었습니다." : "Sorry, connection timeout.";
+}
+
+void SysFrameskip::on_create() {
+  Engine& e = engine();
+  e.set_draw_enabled(false);
+  ndelta = 0;
+  prvtim = nextim = e.device().ms();
+  drawin = dee = 1;
+}
+
+void SysFrameskip::restart_schedule() {
+  prvtim = nextim = engine().device().ms();
+}
+
+void SysFrameskip::on_begin_step() {
+  Engine& e = engine();
+  if (prvtim <= nextim) {
+    drawin = 1;
+    if (e.fps() != defrsp) e.set_fps(defrsp);
+  } else if (prvtim - nextim > kTimeoutMs) {
+    time_out();
+  } else {
+    drawin = 0;
+    if (e.fps() != fastfps) e.set_fps(fastfps);
+  }
+  // 16, 17, 17, ... ms: 50 ms every three frames.
+  ndelta += delta;
+  if (fge(ndelta, 1)) {
+    nextim += defdel + 1;
+    ndelta -= 1;
+  } else {
+    nextim += defdel;
+  }
+  dee = drawin;
+}
+
+void SysFrameskip::time_out() {
+  // The room change comes at the end of this frame; one message is enough.
+  if (timed_out_) return;
+  timed_out_ = true;
+  GameState& g = gs();
+  engine().dialogs().message(timeout_text(g.language == "ko"), g.language == "ko");
+  if (g.state == 1) {
+    g.wstreak = 0;
+    storage_save();
+  }
+  g.state = 0;
+  state_save();
+  engine().goto_room("rm_lobby");
+}
+
+void SysFrameskip::on_end_step() {
+  engine().set_draw_enabled(dee == 1);
+}
+
+void SysFrameskip::on_draw_end() {
+  prvtim = engine().device().ms();
+}
+
+void SysFrameskip::on_destroy() {
+  Engine& e = engine();
+  e.set_fps(defrsp);
+  dee = 1;
+  e.set_draw_enabled(true);
+}
+
+}  // namespace ok
