@@ -234,6 +234,50 @@ Image floor_base(int kind, const Style& s) {
   return img;
 }
 
+// Fine structure that shows movement while the camera scrolls: floor planks
+// for the stadium, glass panels for the rink.
+void floor_pattern(cairo_t* cr, int kind) {
+  cairo_save(cr);
+  cairo_rectangle(cr, kFieldL, kFieldT, kFieldR - kFieldL, kFieldB - kFieldT);
+  cairo_clip(cr);
+  if (kind == 0) {
+    const double plank = 18, len = 300;
+    cairo_set_line_width(cr, 1);
+    int row = 0;
+    for (double y = kFieldT; y < kFieldB; y += plank, ++row) {
+      cairo_move_to(cr, kFieldL, y + 0.5);
+      cairo_line_to(cr, kFieldR, y + 0.5);
+      double off = std::fmod(row * 137.0, len);
+      for (double x = kFieldL - off; x < kFieldR; x += len) {
+        cairo_move_to(cr, x + 0.5, y);
+        cairo_line_to(cr, x + 0.5, y + plank);
+      }
+    }
+    cairo_set_source_rgba(cr, 0, 0.02, 0.08, 0.10);
+    cairo_stroke(cr);
+  } else if (kind == 2) {
+    const double r = 60;
+    const double w = r * std::sqrt(3.0);
+    cairo_set_line_width(cr, 1.2);
+    for (int j = 0; j * r * 1.5 < kFieldB + r; ++j)
+      for (int i = -1; i * w < kFieldR + w; ++i) {
+        double cx = i * w + (j % 2) * w / 2, cy = j * r * 1.5;
+        for (int k = 0; k < 6; ++k) {
+          double a = M_PI / 6 + k * M_PI / 3;
+          double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
+          if (k == 0)
+            cairo_move_to(cr, x, y);
+          else
+            cairo_line_to(cr, x, y);
+        }
+        cairo_close_path(cr);
+      }
+    cairo_set_source_rgba(cr, 0.4, 0.8, 1, 0.07);
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+}
+
 void sparkle_stars(Image& img, uint64_t seed) {
   Noise dummy(seed);
   // Deterministic star scatter from a hash of the seed.
@@ -327,6 +371,7 @@ Image make_pitch(int kind) {
   cairo_surface_t* surf = to_cairo(base);
   cairo_t* cr = cairo_create(surf);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_BEST);
+  floor_pattern(cr, kind);
   goal_areas(cr, s.area, kind == 0 ? 0.92 : (kind == 1 ? 0.55 : 0.35));
   if (kind == 0) {
     // A slightly lighter zone between the 6 m and 9 m lines.
