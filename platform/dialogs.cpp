@@ -45,6 +45,40 @@ void pop_utf8(std::string& s) {
   }
 }
 
+// Breaks `text` into lines ("#") that fit `width` at `scale`, at spaces where
+// it can and inside a word only when the word alone is too wide.
+std::string wrap_text(Gfx& g, const std::string& text, double width, double scale) {
+  std::string out, line;
+  auto flush = [&] {
+    if (!out.empty()) out += '#';
+    out += line;
+    line.clear();
+  };
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('#', start);
+    std::string para =
+        text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::size_t i = 0;
+    while (i < para.size()) {
+      std::size_t sp = para.find(' ', i);
+      std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
+      i = sp == std::string::npos ? para.size() : sp + 1;
+      std::string candidate = line.empty() ? word : line + " " + word;
+      if (line.empty() || g.text_width(candidate, scale) <= width) {
+        line = candidate;
+      } else {
+        flush();
+        line = word;
+      }
+    }
+    flush();
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return out;
+}
+
 }  // namespace
 
 int Dialogs::open_dialog(Dialog d) {
@@ -172,8 +206,17 @@ void Dialogs::draw(Gfx& g, int w, int h) const {
     g.set_color(kWhite);
     g.set_halign(HAlign::Center);
     g.set_valign(VAlign::Middle);
-    double ty = d.kind == Dialog::Kind::TextEntry ? l.box.y1 + 45 : (l.box.y1 + l.box.y2 - 40) / 2;
-    g.draw_text((l.box.x1 + l.box.x2) / 2, ty, d.text, 0.5, 0.5);
+    // The text wraps inside the box, shrinking until it fits its band.
+    const double band_top = l.box.y1 + 12;
+    const double band_bottom = d.kind == Dialog::Kind::TextEntry ? l.field.y1 - 8 : l.box.y2 - 66;
+    const double band_w = (l.box.x2 - l.box.x1) - 40;
+    double scale = 0.45;
+    std::string text = wrap_text(g, d.text, band_w, scale);
+    while (scale > 0.2 && g.text_height(text, scale) > band_bottom - band_top) {
+      scale -= 0.05;
+      text = wrap_text(g, d.text, band_w, scale);
+    }
+    g.draw_text((l.box.x1 + l.box.x2) / 2, (band_top + band_bottom) / 2, text, scale, scale);
     if (d.kind == Dialog::Kind::TextEntry) {
       g.set_color(Rgb{10, 12, 20});
       g.draw_rect(l.field.x1, l.field.y1, l.field.x2, l.field.y2);
