@@ -204,11 +204,23 @@ SphereDef saturn() {
 }
 
 SphereDef uranus() {
-  SphereDef d =
-      banded(701, rot_z(82),
-             {rgb8(176, 236, 240), rgb8(150, 222, 232), rgb8(132, 212, 226), rgb8(166, 230, 238)},
-             6, 0.015f, rgb8(200, 250, 255), 0.7f);
-  d.limb_dark = 0.2f;
+  // An almost featureless ice giant lying on its side: soft bands that run
+  // top to bottom and a bright pole facing us.
+  static const Noise n(701);
+  SphereDef d;
+  d.orient = rot_z(82);
+  d.surface = [](V3 q, Surf& s) {
+    float lat = q.y + 0.03f * n.fbm(q.x * 2, q.y * 3, q.z * 2, 3);
+    float band = 0.5f + 0.5f * std::sin(lat * 9);
+    Col col = mix(rgb8(150, 220, 230), rgb8(176, 236, 242), band * 0.6f);
+    col = mix(col, rgb8(214, 250, 252), smooth(0.55f, 0.95f, -q.y) * 0.7f);
+    s.albedo = col;
+  };
+  d.limb_dark = 0.25f;
+  d.atmo = rgb8(200, 250, 255);
+  d.atmo_strength = 0.7f;
+  d.ambient = 0.08f;
+  d.wrap = 0.25f;
   return d;
 }
 
@@ -365,6 +377,16 @@ SphereDef titan() {
   return d;
 }
 
+// Europa's lineae: zero lines of two smooth noise fields are long continuous
+// curves, like the cracks in its ice.
+float lineae(const Noise& l, V3 q) {
+  float a = std::fabs(l.at(q.x * 1.7f, q.y * 1.7f, q.z * 1.7f) +
+                      0.15f * l.at(q.x * 6 + 9, q.y * 6, q.z * 6));
+  float b = std::fabs(l.at(q.x * 2.6f + 31, q.y * 2.6f, q.z * 2.6f + 7) +
+                      0.15f * l.at(q.x * 7, q.y * 7 + 3, q.z * 7));
+  return std::max(smooth(0.026f, 0.006f, a), smooth(0.022f, 0.005f, b) * 0.7f);
+}
+
 SphereDef europa() {
   static const Noise n(1401), l(1402);
   SphereDef d;
@@ -373,16 +395,12 @@ SphereDef europa() {
     float m = n.fbm(q.x * 2, q.y * 2, q.z * 2, 5);
     Col ice = rgb8(244, 238, 224), tan = rgb8(206, 178, 146);
     Col col = mix(ice, tan, smooth(0.1f, 0.5f, m) * 0.7f);
-    float lines = std::max(smooth(0.93f, 0.985f, l.ridge(q.x * 2.2f, q.y * 2.2f, q.z * 2.2f, 2)),
-                           smooth(0.95f, 0.99f, l.ridge(q.x * 5 + 3, q.y * 5, q.z * 5, 2)) * 0.7f);
-    col = mix(col, rgb8(150, 92, 62), lines * 0.85f);
+    col = mix(col, rgb8(160, 100, 70), lineae(l, q) * 0.7f);
     s.albedo = col;
     s.spec = 0.15f;
     s.shininess = 20;
   };
-  d.height = [](V3 q) {
-    return -0.01f * smooth(0.93f, 0.985f, l.ridge(q.x * 2.2f, q.y * 2.2f, q.z * 2.2f, 2));
-  };
+  d.height = [](V3 q) { return -0.01f * lineae(l, q); };
   d.bump = 1.0f;
   d.atmo = rgb8(220, 235, 255);
   d.atmo_strength = 0.2f;
