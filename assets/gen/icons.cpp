@@ -795,7 +795,9 @@ std::vector<Sprite> make_icons() {
                                      icon(48, 48, s_target), icon(48, 48, s_shot)}));
   out.push_back(centred("spr_statup", {icon(52, 52, u_plus), icon(52, 52, u_up)}));
   out.push_back(centred("spr_coupon", {coupon()}));
-  out.push_back(centred("spr_ctrler", {icon(120, 120, c_fixed), icon(120, 120, c_float)}));
+  // Shown at half size in the options' controller box: with the origin 3/4
+  // down, the icon fills the box half it is placed in.
+  out.push_back({"spr_ctrler", 50, 75, {icon(100, 100, c_fixed), icon(100, 100, c_float)}});
   out.push_back(centred("spr_lock", {icon(128, 128, lock_big)}));
   out.push_back(centred("spr_move", {icon(50, 50, mv_cross), icon(50, 50, mv_left)}));
   out.push_back(centred("spr_facebook", {icon(48, 48, social, 0.4)}));
