@@ -63,9 +63,21 @@ inline constexpr bool lobby_table_in_order() {
 }
 static_assert(lobby_table_in_order(), "one row per control, in enum order");
 
+/// Right edge of the Super Money "+" tap area, the rightmost control of the balance row.
+inline constexpr double kBalanceRowRight = 389 + 52 / 2.0;
+/// Left edge of the market button, the leftmost of the top-right icons.
+inline constexpr double kIconRowLeftFromRight = 229 + 50 / 2.0;
+/// How far the top-right icons move down when the screen is too narrow for
+/// both rows on one line (4:3 displays): one button and its gap.
+inline constexpr double kIconRowDrop = 60;
+
 /// The control's box on a visible area of w x h.
 inline Box lobby_box(const LobbyControlRow& r, double w, double h) {
-  return {r.ax * w + r.bx, r.ay * h + r.by, r.w, r.h};
+  Box b{r.ax * w + r.bx, r.ay * h + r.by, r.w, r.h};
+  // The icons of the top-right corner would cover the balances: they go one row down.
+  const bool top_right = r.ax == 1 && r.ay == 0;
+  if (top_right && w - kIconRowLeftFromRight <= kBalanceRowRight) b.cy += kIconRowDrop;
+  return b;
 }
 inline const LobbyControlRow& lobby_row(LobbyControl c) {
   return kLobbyControls[static_cast<std::size_t>(c)];

@@ -22,7 +22,7 @@ class LobbyTest : public ScreenTest {
   void enter_saved() {
     new_profile();
     save_profile();
-    reset_game_state();
+    reset_state_keep_display();
     e().start("rm_lobby");
     h.run(1);
     ASSERT_EQ(lobby().getnick, 0);
@@ -76,7 +76,7 @@ TEST_F(LobbyTest, NewProfileAsksUntilTheNicknameIsValid) {
   EXPECT_EQ(lobby().getnick, 0);
   EXPECT_EQ(gs().nick, "Ace7");
   // Saved at once: a fresh load finds it.
-  reset_game_state();
+  reset_state_keep_display();
   const StorageLoadResult r = storage_load("en");
   EXPECT_FALSE(r.ask_nickname);
   EXPECT_EQ(gs().nick, "Ace7");
@@ -286,6 +286,40 @@ class WideLobbyTest : public ScreenTest {
   WideLobbyTest() : ScreenTest(2160, 1080) {}
 };
 
+/// Every control lies inside the visible area, and no two overlap.
+void expect_apart_and_inside(double w, double h) {
+  for (std::size_t i = 0; i < kLobbyControls.size(); ++i) {
+    const Box a = lobby_box(kLobbyControls[i], w, h);
+    EXPECT_GE(a.cx - a.w / 2, 0);
+    EXPECT_LE(a.cx + a.w / 2, w);
+    EXPECT_GE(a.cy - a.h / 2, 0);
+    EXPECT_LE(a.cy + a.h / 2, h);
+    std::vector<Box> others;
+    for (std::size_t j = i + 1; j < kLobbyControls.size(); ++j)
+      others.push_back(lobby_box(kLobbyControls[j], w, h));
+    others.push_back(kMeteorPill);
+    others.push_back(kSmoneyPill);
+    for (std::size_t j = 0; j < others.size(); ++j) {
+      const Box& b = others[j];
+      if (kLobbyControls[i].look == LobbyLook::kPlus && j + 2 >= others.size()) continue;
+      const bool apart = a.cx + a.w / 2 < b.cx - b.w / 2 || b.cx + b.w / 2 < a.cx - a.w / 2 ||
+                         a.cy + a.h / 2 < b.cy - b.h / 2 || b.cy + b.h / 2 < a.cy - a.h / 2;
+      EXPECT_TRUE(apart) << w << "x" << h << ": control " << i << " and " << j;
+    }
+  }
+}
+
+TEST(LobbyLayout, NothingOverlapsOnAnyDisplay) {
+  // 16:9, 18:9, 20:9, 4:3 and a display lower than the design area.
+  for (auto [w, h] : {std::pair{800, 450}, {900, 450}, {1000, 450}, {600, 450}, {640, 360}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    expect_apart_and_inside(w, h);
+  }
+  // Where both rows fit, the icons keep their place.
+  EXPECT_DOUBLE_EQ(lobby_box(lobby_row(LobbyControl::kMarket), 800, 450).cy, 49);
+  EXPECT_DOUBLE_EQ(lobby_box(lobby_row(LobbyControl::kMarket), 600, 450).cy, 109);
+}
+
 TEST_F(WideLobbyTest, ControlsKeepTheirDistanceFromTheEdges) {
   ASSERT_EQ(W(), 900);
   EXPECT_DOUBLE_EQ(lobby_box(LobbyControl::kOptions).cx, 851);
@@ -301,20 +335,7 @@ TEST_F(WideLobbyTest, ControlsKeepTheirDistanceFromTheEdges) {
   for (const DrawRecord& r : drawn(DrawRecord::Kind::Sprite, "spr_icon50"))
     if (r.frame == 9) options_drawn = std::abs(r.x - 851) < 1e-6 && std::abs(r.y - 49) < 1e-6;
   EXPECT_TRUE(options_drawn);
-  // Every control lies inside the visible area, and no two overlap.
-  for (std::size_t i = 0; i < kLobbyControls.size(); ++i) {
-    const Box a = lobby_box(kLobbyControls[i], W(), H());
-    EXPECT_GE(a.cx - a.w / 2, 0);
-    EXPECT_LE(a.cx + a.w / 2, W());
-    EXPECT_GE(a.cy - a.h / 2, 0);
-    EXPECT_LE(a.cy + a.h / 2, H());
-    for (std::size_t j = i + 1; j < kLobbyControls.size(); ++j) {
-      const Box b = lobby_box(kLobbyControls[j], W(), H());
-      const bool apart = a.cx + a.w / 2 < b.cx - b.w / 2 || b.cx + b.w / 2 < a.cx - a.w / 2 ||
-                         a.cy + a.h / 2 < b.cy - b.h / 2 || b.cy + b.h / 2 < a.cy - a.h / 2;
-      EXPECT_TRUE(apart) << i << " and " << j;
-    }
-  }
+  expect_apart_and_inside(W(), H());
 }
 
 }  // namespace

@@ -46,6 +46,14 @@ class ScreenTest : public ::testing::Test {
     plr(gs());
   }
 
+  /// A fresh record on the same display (what a new run of the program starts with).
+  static void reset_state_keep_display() {
+    const int w = gs().defw, h = gs().defh;
+    reset_game_state();
+    gs().defw = w;
+    gs().defh = h;
+  }
+
   /// Writes the profile and the files that go with it, as a run leaves them.
   static void save_profile() {
     ASSERT_EQ(storage_save(), SaveResult::kOk);
