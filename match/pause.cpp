@@ -179,7 +179,13 @@ void Pause::pause_game() {
   release_touch_controls();
   pause = 1;
   if (PhysicsWorld* w = e.physics()) w->pause();
-  e.deactivate_all([this](Object& o) { return &o == this || keeps_running(o); });
+  // Only what runs now is suspended, so CONTINUE wakes exactly that.
+  suspended_.clear();
+  for (Object* o : e.objects()) {
+    if (o == this || !o->active() || keeps_running(*o)) continue;
+    o->set_active(false);
+    suspended_.push_back(o->id());
+  }
   // The watchdog rests with the match: a frame it had left undrawn or at the
   // catch-up rate must not hide the menu.
   e.set_draw_enabled(true);
@@ -190,7 +196,9 @@ void Pause::continue_game() {
   Engine& e = engine();
   pause = 0;
   if (PhysicsWorld* w = e.physics()) w->resume();
-  e.activate_all();
+  for (ObjId id : suspended_)
+    if (Object* o = e.find(id)) o->set_active(true);
+  suspended_.clear();
   // The time spent paused is not lateness.
   if (SysFrameskip* f = frameskip()) f->restart_schedule();
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "match/match_hooks.h"
 #include "match/par_ui.h"
@@ -55,6 +56,8 @@ class Pause : public ParUI {
   void activate(int button);
   void answer_yes(int question);
   int& marked(int button);
+  /// The objects the pause suspended.
+  std::vector<ObjId> suspended_;
 };
 
 /// Creates the match's pause button (the controller's create_controls hook,

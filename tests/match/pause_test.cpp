@@ -122,10 +122,14 @@ TEST_F(PauseTest, ButtonPausesWhenReleasedOnItselfAndSuspendsTheMatch) {
   EXPECT_EQ(tut.steps, tut_steps + 10);
   EXPECT_TRUE(match_paused());
 
+  // CONTINUE wakes what the pause suspended, not an object that was resting anyway.
+  auto& resting = eng().create<Persistent>(0, 0, "resting");
+  resting.set_persistent(false);
+  resting.set_active(false);
   tap(kXc, kContinueY);
   EXPECT_EQ(pz().pause, 0);
   EXPECT_FALSE(world().paused());
-  for (Object* o : eng().objects()) EXPECT_TRUE(o->active()) << o->name();
+  for (Object* o : eng().objects()) EXPECT_EQ(o->active(), o != &resting) << o->name();
 }
 
 TEST_F(PauseTest, BackDuringTheGoalFadePausesButTheButtonDoesNot) {
