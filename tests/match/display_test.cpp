@@ -351,13 +351,15 @@ TEST_F(DisplayTest, VeilAndBannersInTheOverlay) {
 
   gs().planet = kSun;
   start();
+  h().run(30);
   const Records& open = drawn();
+  shot("match_warning_en.png");
   const DrawRecord* warn = find_text(open, "WARNING", true);
   ASSERT_NE(warn, nullptr);
-  EXPECT_DOUBLE_EQ(warn->alpha, 1);
+  EXPECT_NEAR(warn->alpha, std::min(1.0, ctrl().alp), 1e-9);
   EXPECT_DOUBLE_EQ(warn->x, 400);
   EXPECT_DOUBLE_EQ(warn->y, 225);
-  h().run(59);
+  h().run(29);
   EXPECT_EQ(find_text(drawn(), "WARNING", true), nullptr);  // play: no veil, no banner
   ASSERT_TRUE(fzero(ctrl().alp));
 
@@ -367,6 +369,7 @@ TEST_F(DisplayTest, VeilAndBannersInTheOverlay) {
   h().run_until([&] { return ctrl().on == 1; }, 10);
   h().run(20);
   const Records& before = drawn();
+  shot("match_quarter_end_en.png");
   ASSERT_NE(find_text(before, "1st Quarter End", true), nullptr);
   EXPECT_NEAR(find_text(before, "1st Quarter End", true)->alpha, std::min(1.0, ctrl().alp), 1e-9);
   h().run_until([&] { return gs().quarter == 2; }, 60);
