@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
 
     stage("start");
     std::vector<Sprite> all;
-    for (auto* group : {&make_planets, &make_balls, &make_match_ui, &make_icons, &make_menu_art}) {
+    for (auto* group :
+         {&make_planets, &make_balls, &make_match_ui, &make_glyphs, &make_icons, &make_menu_art}) {
       for (Sprite& s : (*group)()) all.push_back(std::move(s));
       stage("group");
     }

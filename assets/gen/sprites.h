@@ -29,7 +29,8 @@ Image strip(const Sprite& s);
 std::vector<Sprite> make_planets();
 std::vector<Sprite> make_balls();
 std::vector<Sprite> make_match_ui();
-std::vector<Sprite> make_icons();
+std::vector<Sprite> make_glyphs();  // white, tintable
+std::vector<Sprite> make_icons();   // coloured
 std::vector<Sprite> make_menu_art();
 
 // Pitch images 2100 x 1250: 0 handball stadium, 1 fire stadium, 2 dark rink.
