@@ -37,12 +37,16 @@ void goal_arc(cairo_t* cr, double gx, int dir, double r) {
 void markings(cairo_t* cr, const Style& s, double glow) {
   auto stroke_line = [&](double w) {
     if (s.neon) {
+      // Round caps keep the glow of dashed lines soft at the ends.
+      cairo_line_cap_t cap = cairo_get_line_cap(cr);
+      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
       cairo_set_line_width(cr, w * 4);
       set_col(cr, s.line, 0.12 * glow);
       cairo_stroke_preserve(cr);
       cairo_set_line_width(cr, w * 2);
       set_col(cr, s.line, 0.25 * glow);
       cairo_stroke_preserve(cr);
+      cairo_set_line_cap(cr, cap);
     }
     cairo_set_line_width(cr, w);
     set_col(cr, s.line, 0.92);
@@ -160,10 +164,12 @@ void walls(cairo_t* cr, const Style& s, int kind) {
   for (double y : {kPostT - 50, kPostB}) {
     for (double x : {0.0, W - 50.0}) {
       rounded_rect(cr, x + 3, y + 3, 44, 44, 8);
-      set_col(cr, kind == 2 ? rgb8(60, 230, 255) : rgb8(225, 30, 36));
+      const Col outer[] = {rgb8(225, 30, 36), rgb8(255, 120, 20), rgb8(60, 230, 255)};
+      const Col inner[] = {rgb8(255, 255, 255), rgb8(40, 14, 8), rgb8(20, 40, 70)};
+      set_col(cr, outer[kind]);
       cairo_fill(cr);
       rounded_rect(cr, x + 10, y + 10, 30, 30, 5);
-      set_col(cr, kind == 2 ? rgb8(20, 40, 70) : rgb8(255, 255, 255));
+      set_col(cr, inner[kind]);
       cairo_fill(cr);
     }
   }
