@@ -279,6 +279,7 @@ void SysPlanet::on_draw() {
   draw_label_button(o.x + v.cx, o.y + v.cy, v.w, v.h, "VS", open);
   g.set_color(kWhite);
   g.set_alpha(1);
+  g.set_font(text_font());
 }
 
 }  // namespace ok

@@ -65,6 +65,7 @@ void SysCredit::on_draw() {
   g.set_halign(HAlign::Center);
   g.set_valign(VAlign::Top);
   g.draw_text(o.x + w / 2, o.y + 10, lang_title, 0.25, 0.25);
+  g.set_font(text_font());
 }
 
 }  // namespace ok

@@ -238,6 +238,8 @@ void SysLobby::on_draw() {
   draw_pill(kMeteorPill, 0, gs().money, o.x, o.y);
   draw_pill(kSmoneyPill, 1, gs().smoney, o.x, o.y);
   for (const LobbyControlRow& row : kLobbyControls) draw_control(row, o.x, o.y);
+  // Later drawing finds the font of the profile language.
+  engine().gfx().set_font(text_font());
 }
 
 }  // namespace ok

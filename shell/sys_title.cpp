@@ -50,6 +50,7 @@ void SysTitle::on_draw() {
   g.set_halign(HAlign::Left);
   g.set_valign(VAlign::Top);
   g.draw_text(o.x + 6, o.y + 6, std::string("Release Version ") + kTitleVersion, 0.125, 0.125);
+  g.set_font(text_font());
 }
 
 }  // namespace ok
