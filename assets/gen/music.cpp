@@ -339,14 +339,14 @@ std::vector<float> boss_theme() {
       "C5:3 C5:3 Eb5:2 G5:4 F5:2 Eb5:2 D5:4 Eb5:2 D5:2 C5:4 G4:4 "
       "Ab4:3 C5:3 Eb5:2 Ab5:4 G5:2 F5:2 G5:4 F5:4 D5:4 Bb4:4 "
       "C5:3 C5:3 Eb5:2 G5:4 Bb5:2 Ab5:2 G5:4 F5:2 Eb5:2 D5:4 Eb5:4 "
-      "F5:4 Ab5:4 Db6:4 C6:4 B5:8 G5:4 D5:4";
+      "F5:4 Ab5:4 Db6:4 Ab5:4 B5:8 G5:4 D5:4";
   const char* mel_b =
       "C6:8 Bb5:4 Ab5:4 Bb5:8 Ab5:4 G5:4 G5:12 Eb5:4 C5:8 D5:4 Eb5:4 "
       "F5:8 Eb5:4 C5:4 D5:8 F5:4 Bb5:4 B5:8 D6:4 B5:4 G5:8 r:4 G4:2 B4:2";
   const char* mel_c =
       "C5:2 F5:2 Ab5:2 C6:2 Ab5:2 F5:2 C5:2 F5:2 Ab5:4 G5:4 F5:4 Eb5:4 "
       "C5:2 Eb5:2 G5:2 C6:2 G5:2 Eb5:2 C5:2 Eb5:2 G5:4 F5:4 Eb5:4 D5:4 "
-      "Db5:2 F5:2 Ab5:2 Db6:2 Ab5:2 F5:2 Db5:2 F5:2 Ab5:4 G5:4 F5:4 Ab5:4 "
+      "Db5:2 F5:2 Ab5:2 Db6:2 Ab5:2 F5:2 Db5:2 F5:2 Ab5:4 F5:4 Db5:4 F5:4 "
       "G5:2 B5:2 D6:2 G6:2 D6:2 B5:2 G5:2 B5:2 D6:4 C6:2 B5:2 G5:4 B4:4";
   lay_melody(lead, leadv, g, mel_a, 0, 1, 600);
   lay_melody(lead, leadv, g, mel_b, 8, 1, 700);
