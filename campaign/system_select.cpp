@@ -132,7 +132,10 @@ void SysSystem::join() {
   }
   // Whatever happened, the touches start afresh.
   selmove = 0;
-  engine().input().release_all();
+  // Discard the touches: nothing held, and no press or release left for this frame.
+  Input& in = engine().input();
+  in.release_all();
+  in.begin_frame();
   press = {0, 0};
   startx = starty = endx = endy = 0;
 }
