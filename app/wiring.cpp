@@ -1,12 +1,18 @@
 #include "app/wiring.h"
 
 #include "ai/sys_ai.h"
+#include "app/music.h"
 #include "app/state_dump.h"
+#include "app/sys_pers.h"
 #include "campaign/rewards.h"
+#include "match/display.h"
 #include "match/match_dump.h"
 #include "match/match_hooks.h"
+#include "match/pause.h"
 #include "match/touch_controls.h"
 #include "platform/engine.h"
+#include "shell/lobby_hooks.h"
+#include "state/hooks.h"
 
 namespace ok {
 
@@ -14,9 +20,19 @@ void wire_game() {
   set_bodies_provider([] { return match_bodies_json(); });
   MatchHooks& h = match_hooks();
   h.create_ai = create_match_ai;
-  h.create_controls = [](const ControlPositions& cp) { create_touch_controls(cp); };
+  h.create_controls = [](const ControlPositions& cp) {
+    create_touch_controls(cp);
+    create_pause_button(cp);
+  };
+  install_match_display();
   h.compute_reward = [](ObjId player1, const std::array<double, kStats>& opponent_stats) {
     match_reward(player1, opponent_stats, engine().device().game_rng());
+  };
+  // Saved options reach the music; the anti-aliasing level has no desktop
+  // setting (smoothing is switched per screen).
+  set_options_applier([](const GameState& g) { apply_music_gain(g); });
+  lobby_hooks().start_review_timer = [] {
+    if (SysPers* p = sys_pers()) p->start_review_timer();
   };
 }
 
