@@ -5,6 +5,7 @@
 
 #include "app/set_field.h"
 #include "app/settings.h"
+#include "app/sys_pers.h"
 #include "app/view_scaling.h"
 #include "platform/engine.h"
 #include "platform/reals.h"
@@ -61,6 +62,8 @@ void SysInit::on_create() {
   s.game.start();
   s.ads.start(settings().ad_unit_id, settings().ad_test_device);
   s.analytics.start();
+  // The background services run from here to the end of the run.
+  create_sys_pers();
   // 15. On to the next room once this sequence has finished.
   if (!so.room.empty() && e.room_def(so.room)) {
     load_for_direct_room();
