@@ -335,7 +335,7 @@ Image logo() {
 
   // Front half of the swoosh and the ball riding it.
   swoosh(0, M_PI, 1.0);
-  double ba = 0.35;
+  double ba = 1.05;
   double bx = W / 2.0 + 300 * std::cos(ba) * std::cos(-0.12) - 84 * std::sin(ba) * std::sin(-0.12);
   double by =
       H / 2.0 + 4 + 300 * std::cos(ba) * std::sin(-0.12) + 84 * std::sin(ba) * std::cos(-0.12);
