@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "app/sys_pers.h"
 #include "app/view_scaling.h"
+#include "campaign/progress.h"
 #include "platform/engine.h"
 #include "platform/reals.h"
 #include "platform/services.h"
@@ -30,6 +31,8 @@ void load_for_direct_room() {
     if (!set_field(gs(), field, value, &err))
       std::fprintf(stderr, "orbitkick: --set %s: %s\n", field.c_str(), err.c_str());
   }
+  // Level locks set by hand open planets as a profile save would.
+  plr(gs());
 }
 
 void SysInit::on_create() {
