@@ -121,19 +121,12 @@ void walls(cairo_t* cr, const Style& s, int kind) {
   cairo_fill(cr);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
   // Boards: a gradient toward the field side.
+  // A board shaded dark at the outside and lit along the edge facing the field.
   auto board = [&](double x, double y, double w, double h, int inward_dx, int inward_dy) {
-    cairo_pattern_t* g =
-        cairo_pattern_create_linear(inward_dx > 0 ? x : x + w, inward_dy > 0 ? y : y + h,
-                                    inward_dx > 0 ? x + w : (inward_dx < 0 ? x : x),
-                                    inward_dy > 0 ? y + h : (inward_dy < 0 ? y : y));
-    if (inward_dx == 0) {
-      cairo_pattern_destroy(g);
-      g = cairo_pattern_create_linear(0, inward_dy > 0 ? y : y + h, 0, inward_dy > 0 ? y + h : y);
-    }
-    if (inward_dy == 0) {
-      cairo_pattern_destroy(g);
-      g = cairo_pattern_create_linear(inward_dx > 0 ? x : x + w, 0, inward_dx > 0 ? x + w : x, 0);
-    }
+    double gx0 = x, gy0 = y, gx1 = x, gy1 = y;
+    if (inward_dx != 0) (inward_dx > 0 ? gx1 : gx0) += w;
+    if (inward_dy != 0) (inward_dy > 0 ? gy1 : gy0) += h;
+    cairo_pattern_t* g = cairo_pattern_create_linear(gx0, gy0, gx1, gy1);
     cairo_pattern_add_color_stop_rgb(g, 0, s.wall.r * 0.7, s.wall.g * 0.7, s.wall.b * 0.7);
     cairo_pattern_add_color_stop_rgb(g, 0.75, s.wall.r, s.wall.g, s.wall.b);
     cairo_pattern_add_color_stop_rgb(g, 1, s.wall_hi.r, s.wall_hi.g, s.wall_hi.b);
@@ -285,7 +278,6 @@ void floor_pattern(cairo_t* cr, int kind) {
 }
 
 void sparkle_stars(Image& img, uint64_t seed) {
-  Noise dummy(seed);
   // Deterministic star scatter from a hash of the seed.
   uint64_t st = seed * 2654435761u + 1;
   auto rnd = [&]() {

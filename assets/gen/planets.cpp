@@ -269,14 +269,7 @@ SphereDef sun() {
     }
     s.albedo = col;
   };
-  d.limb_dark = 0.0f;
-  auto base = d.surface;
-  d.surface = [base](V3 q, Surf& s) {
-    base(q, s);
-    // Limb darkening toward deep orange.
-    float nz = std::max(0.f, q.z);
-    (void)nz;
-  };
+  // Limb darkening is applied in image space by sun_face().
   return d;
 }
 
@@ -497,10 +490,7 @@ Image saturn_ring() {
           }
           a *= 0.82f + 0.18f * n.at(r * 60, 0.5f, 0.5f);
           // The globe's shadow falls on the ring behind it, away from the light.
-          float sx = u + R * 0.6f * 0, sy = v;
-          (void)sx;
           if (v < 0 && u > 0 && std::fabs(u) < R * 1.02f) col = scale(col, 0.45f);
-          (void)sy;
           acc = add(acc, scale(col, a));
           acc_a += a;
         }
