@@ -7,17 +7,17 @@ namespace ok {
 
 // Main block: three lines, then six breaks that leave room for the small block.
 const char* const kCreditMain =
-    "Main Concept, Programming & Graphics - Jaemin Ko"
+    "Main Concept, Programming & Graphics - The Orbitkick Team"
     "##"
-    "Illustration & Music - Sora Han"
+    "Illustration & Music - Orbitkick Art & Sound Generator"
     "######";
 // Small block: seven breaks put it under the main block's lines.
 const char* const kCreditSmall =
     "#######"
-    "Handball artwork designed by Mirae Lim (orbitkick.example/art)#"
-    "Handball field artwork designed by Dohyun Kang (orbitkick.example/art)#"
+    "Handball artwork designed by the Orbitkick Team (drawn by assets/gen)#"
+    "Handball field artwork designed by the Orbitkick Team (drawn by assets/gen)#"
     "#"
-    "© 2017 Jaemin Ko. All rights reserved.";
+    "© 2017 The Orbitkick Team. All rights reserved.";
 
 Box SysCredit::social_box() {
   const double w = gs().defw, h = gs().defh;
