@@ -252,7 +252,7 @@ void floor_pattern(cairo_t* cr, int kind) {
         cairo_line_to(cr, x + 0.5, y + plank);
       }
     }
-    cairo_set_source_rgba(cr, 0, 0.02, 0.08, 0.10);
+    cairo_set_source_rgba(cr, 0, 0.02, 0.08, 0.065);
     cairo_stroke(cr);
   } else if (kind == 2) {
     const double r = 60;
