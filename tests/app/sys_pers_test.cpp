@@ -322,6 +322,10 @@ TEST_F(PersTest, MenuMusicPausesForEachMatchAndResumesInTheMenus) {
     EXPECT_TRUE(e().audio().playing(c.track));
     EXPECT_FALSE(e().audio().playing(c.other));
     h().run(30);
+    go("rm_ingame");  // a rematch starts the same track afresh
+    EXPECT_TRUE(e().audio().paused("snd_bgm1"));
+    EXPECT_TRUE(e().audio().playing(c.track));
+    h().run(30);
     go("rm_planet");
     EXPECT_FALSE(e().audio().playing(c.track));
     EXPECT_FALSE(e().audio().paused("snd_bgm1"));
