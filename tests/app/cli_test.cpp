@@ -28,10 +28,11 @@ std::string slurp(const std::filesystem::path& p) {
   return s.str();
 }
 
-RunResult run(const std::string& args, const test::TempDir& tmp) {
+// Runs the game with `args` (and extra environment settings `env`).
+RunResult run(const std::string& args, const test::TempDir& tmp, const std::string& env = "") {
   std::string err = (tmp.path() / "stderr.txt").string();
-  std::string cmd =
-      "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + kBin + " " + args + " >/dev/null 2>" + err;
+  std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + env + " " + kBin + " " +
+                    args + " >/dev/null 2>" + err;
   int st = std::system(cmd.c_str());
   RunResult r;
   r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
@@ -136,6 +137,30 @@ TEST(Cli, ARecordedSessionReplaysToTheSameState) {
                         " --script " + (t.path() / "bad.txt").string(),
                     t);
   EXPECT_NE(c.err.find("diverged from the recording at frame 300"), std::string::npos) << c.err;
+}
+
+TEST(Cli, MissingOrCorruptArtIsReportedOnceAndTheGameRunsOn) {
+  test::TempDir t;
+  namespace fs = std::filesystem;
+  fs::path art = t.path() / "art";
+  fs::copy(OK_ASSET_DIR, art, fs::copy_options::recursive);
+  write(art / "img" / "spr_player.png", "not a picture");
+  fs::remove(art / "img" / "spr_ball.png");
+  fs::remove(art / "snd" / "snd_shot.wav");
+  write(t.path() / "shots.txt", "100 screenshot " + (t.path() / "a.png").string() + "\n" +
+                                    "400 key_down F\n430 key_up F\n500 screenshot " +
+                                    (t.path() / "b.png").string() + "\n");
+  RunResult r = run("--headless --frames 600 --room rm_ingame --save-dir " +
+                        (t.path() / "save").string() + " --script " +
+                        (t.path() / "shots.txt").string(),
+                    t, "ORBITKICK_ASSETS=" + art.string());
+  ASSERT_EQ(r.code, 0) << r.err;
+  for (const char* name : {"spr_player", "spr_ball"}) {
+    std::size_t first = r.err.find(name);
+    ASSERT_NE(first, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(name, first + 1), std::string::npos) << "reported twice: " << r.err;
+  }
+  EXPECT_TRUE(fs::exists(t.path() / "b.png"));
 }
 
 TEST(Cli, SetAppliesToTheRecordAfterLoading) {
