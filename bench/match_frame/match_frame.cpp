@@ -44,7 +44,7 @@ struct Match {
     eng->device().seed(3);
     GfxConfig gc;
     gc.headless = true;
-    gc.asset_dir = OK_BINARY_DIR "/assets";
+    gc.asset_dir = OK_ASSET_DIR;
     std::string err;
     eng->gfx().init(gc, &err);
     eng->gfx().set_rasterize(false);

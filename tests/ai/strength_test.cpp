@@ -20,7 +20,7 @@ TEST(AiStrength, HardOutscoresEasyAndH3ScoresMost) {
     int goals = 0;
     for (int m = 0; m < kMatches; ++m) {
       const auto s =
-          strength::play_still_match(level, 1000 + m, 0, OK_BINARY_DIR "/assets", dir.path());
+          strength::play_still_match(level, 1000 + m, 0, OK_ASSET_DIR, dir.path());
       ASSERT_TRUE(s.finished) << "level " << level << " match " << m;
       goals += s.ai;
     }
