@@ -5,6 +5,7 @@
 #include "app/state_dump.h"
 #include "app/sys_pers.h"
 #include "campaign/rewards.h"
+#include "campaign/sys_tutorial.h"
 #include "match/display.h"
 #include "match/match_dump.h"
 #include "match/match_hooks.h"
@@ -33,6 +34,18 @@ void wire_game() {
   set_options_applier([](const GameState& g) { apply_music_gain(g); });
   lobby_hooks().start_review_timer = [] {
     if (SysPers* p = sys_pers()) p->start_review_timer();
+  };
+  // The tutorial overlay and the match's links to its counters.
+  lobby_hooks().create_tutorial = create_tutorial;
+  h.reset_tutorial_grab = [] {
+    if (SysTutorial* t = tutorial()) t->reset_grab();
+  };
+  h.count_tutorial_goal = [] {
+    SysTutorial* t = tutorial();
+    return t ? t->count_goal() : 0;
+  };
+  touch_hooks().shot_check = [] {
+    if (SysTutorial* t = tutorial()) t->start_shot_check();
   };
 }
 

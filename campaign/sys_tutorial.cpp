@@ -1,0 +1,351 @@
+#include "campaign/sys_tutorial.h"
+
+#include <string>
+
+#include "campaign/planet_select.h"
+#include "campaign/result.h"
+#include "campaign/system_select.h"
+#include "campaign/tutorial_geometry.h"
+#include "campaign/tutorial_texts.h"
+#include "match/ball.h"
+#include "match/formulas.h"
+#include "match/par_player.h"
+#include "match/pause.h"
+#include "match/rm_ingame.h"
+#include "match/sys_ingame.h"
+#include "platform/engine.h"
+#include "shell/lobby_layout.h"
+#include "shell/menu_kit.h"
+#include "shell/sys_lobby.h"
+#include "state/constants.h"
+#include "state/game_state.h"
+#include "state/saves.h"
+
+namespace ok {
+namespace {
+
+// Over every screen's own drawing, but under the match's fade veil, so the
+// match hints fade out and in with the pitch.
+constexpr int kTutorialDepth = -900;
+constexpr Rgb kMaroon{128, 0, 0};
+
+double W() {
+  return gs().defw;
+}
+double H() {
+  return gs().defh;
+}
+bool in_room(std::string_view r) {
+  return engine().room() == r;
+}
+
+// The lobby controller is found by name: the shell builds on the campaign,
+// so only its layout (no code of it) is used here.
+SysLobby* lobby() {
+  for (Object* o : engine().objects())
+    if (o->name() == "sys_lobby") return static_cast<SysLobby*>(o);
+  return nullptr;
+}
+
+/// Black veil at 0.75 over everything but the hole.
+void veil(const Box& hole) {
+  Gfx& g = engine().gfx();
+  g.set_color(kBlack);
+  g.set_alpha(kTutoVeilAlpha);
+  draw_rectangle_inverse_cp(hole.cx, hole.cy, hole.w, hole.h);
+  g.set_color(kWhite);
+  g.set_alpha(1);
+}
+
+void text(const TutoAnchor& a, std::string_view t) {
+  Gfx& g = engine().gfx();
+  g.set_font(text_font());
+  g.set_alpha(1);
+  g.set_halign(a.h);
+  g.set_valign(a.v);
+  draw_text_red_edge(a.x, a.y, t, a.scale);
+}
+
+void hint(TutoText t, const TutoAnchor& a) {
+  text(a, tuto_text(t, lang_ko()));
+}
+
+/// The player's body and the ball, with their centre distance and the body's gravity range.
+struct Grab {
+  const ParPlayer* me = nullptr;
+  double dist = 0, range = 0;
+};
+Grab grab() {
+  Grab r;
+  const Ball* b = match_ball();
+  r.me = body_of(gs().mytid[0]);
+  if (!b || !r.me) {
+    r.me = nullptr;
+    return r;
+  }
+  r.dist = point_distance(r.me->x, r.me->y, b->x, b->y);
+  r.range = gpc(r.me->gvp);
+  return r;
+}
+
+}  // namespace
+
+SysTutorial* tutorial() {
+  return Engine::exists() ? engine().first<SysTutorial>() : nullptr;
+}
+
+void create_tutorial() {
+  if (!tutorial()) engine().create<SysTutorial>(0, 0);
+}
+
+void SysTutorial::on_create() {
+  set_persistent(true);
+  depth = kTutorialDepth;
+  // A level chosen without the VS that should follow is asked for again.
+  if (gs().tuto == 1) {
+    gs().tuto = 0;
+    storage_save();
+  }
+  tuto3time = tuto5success = tuto7success = 0;
+}
+
+void SysTutorial::reset_grab() {
+  tuto3time = 0;
+  timer[kCheckTimer] = -1;
+}
+
+void SysTutorial::start_shot_check() {
+  set_timer(kCheckTimer, engine().fps() / 4.0);
+}
+
+int SysTutorial::count_goal() {
+  return ++tuto7success;
+}
+
+void SysTutorial::on_begin_step() {
+  // The overlay keeps running under the pause menu, but the shooting check
+  // must wait for the match: it stands still while the match does.
+  if (timer[kCheckTimer] > 0 && in_room(kMatchRoom) && match_paused()) ++timer[kCheckTimer];
+}
+
+void SysTutorial::on_step() {
+  // A profile that arrives complete (a cloud download) has nothing left to show.
+  if (gs().tuto >= kTutoDone) {
+    destroy();
+    return;
+  }
+  if (in_room("rm_planet"))
+    planet_step();
+  else if (in_room(kMatchRoom))
+    match_step();
+}
+
+void SysTutorial::planet_step() {
+  const Input& in = engine().input();
+  if (!in.touch_released(0)) return;
+  GameState& g = gs();
+  if (g.tuto == 0 && tuto_level_area(H()).contains(in.touch_x(0), in.touch_y(0)))
+    g.tuto = 1;
+  else if (g.tuto == 12)
+    complete();
+}
+
+void SysTutorial::complete() {
+  GameState& g = gs();
+  add_money(g, kReward);
+  if (g.sfxvol == 1) engine().audio().play("snd_coin");
+  g.tuto = kTutoDone;
+  storage_save();
+  show_message(tuto_text(TutoText::kComplete, false), tuto_text(TutoText::kComplete, true));
+  destroy();
+}
+
+void SysTutorial::match_step() {
+  SysIngame* c = match_controller();
+  if (!c || match_paused()) return;
+  GameState& g = gs();
+  if (g.tuto == 3) {
+    const Grab gr = grab();
+    if (gr.me && flt(gr.dist, gr.range)) ++tuto3time;
+    if (tuto3time >= 3 * engine().fps()) g.tuto = 4;
+  } else if ((g.tuto == 9 || g.tuto == 10) && g.UIstyle == 0) {
+    classic_scoreboard_tap();
+  } else if (g.tuto == 11) {
+    // The tutorial match ends at once, through the usual end of match.
+    const bool ending = c->on == 1 && c->enddo == 2;
+    if (c->timer_value(SysIngame::kMatchEndTimer) < 0 && !ending)
+      c->set_timer(SysIngame::kMatchEndTimer, 1);
+  }
+}
+
+// The Classic display has no scoreboard of its own to tap: its clock text
+// sits where the Fancy tab does, and a tap there or U runs the same timer,
+// whose end moves the lesson on.
+void SysTutorial::classic_scoreboard_tap() {
+  SysIngame* c = match_controller();
+  if (fne(c->alp, 0)) return;
+  const Input& in = engine().input();
+  bool tapped = in.key_pressed(Key::U);
+  for (int f = 0; f < Input::kFingers && !tapped; ++f)
+    tapped = in.touch_pressed(f) && on_scoreboard_tab(W(), in.touch_x(f), in.touch_y(f));
+  if (!tapped) return;
+  if (gs().tuto == 9) gs().tuto = 10;
+  if (!c->goal_pending() && c->timer_value(SysIngame::kScoreboardTimer) < 0)
+    c->set_timer_seconds(SysIngame::kScoreboardTimer, 3);
+}
+
+void SysTutorial::on_timer(int n) {
+  if (n != kCheckTimer || gs().tuto != 6) return;
+  const Grab gr = grab();
+  if (!gr.me) return;
+  GameState& g = gs();
+  if (fge(gr.dist, 2 * gr.range)) {
+    ++tuto5success;
+    g.tuto = tuto5success >= kSuccesses ? 7 : 5;
+  } else {
+    g.tuto = 5;
+  }
+}
+
+// --- drawing ---
+
+void SysTutorial::on_draw() {
+  // The system screen's map is drawn in the world pass: its hot spot's hole too.
+  if (gs().tuto != 0 || !in_room("rm_system")) return;
+  const SysSystem* s = engine().first<SysSystem>();
+  if (s && feq(s->zoom_ratio, s->mxzoom)) veil(tuto_hot_spot_hole(s->hot_spot(1)));
+}
+
+void SysTutorial::on_draw_overlay() {
+  Gfx& g = engine().gfx();
+  const FontId font = g.font();
+  if (in_room("rm_lobby"))
+    draw_lobby();
+  else if (in_room("rm_system"))
+    draw_system();
+  else if (in_room("rm_planet"))
+    draw_planet();
+  else if (in_room(kMatchRoom))
+    draw_match();
+  else if (in_room(kResultRoom))
+    draw_result();
+  g.set_font(font);
+  g.set_color(kWhite);
+  g.set_alpha(1);
+}
+
+void SysTutorial::draw_lobby() {
+  const SysLobby* l = lobby();
+  if (gs().tuto != 0 || !l || l->getnick != 0) return;
+  veil(lobby_box(LobbyControl::kModePanel));
+  hint(l->seldiff == 1 ? TutoText::kChooseDifficulty : TutoText::kStartSingle,
+       tuto_lobby_anchor(W(), H()));
+}
+
+void SysTutorial::draw_system() {
+  const SysSystem* s = engine().first<SysSystem>();
+  if (gs().tuto != 0 || !s) return;
+  if (gs().system == 0) {
+    hint(TutoText::kChooseSystem, tuto_top_anchor(W()));
+    return;
+  }
+  veil(s->join_box());
+  hint(TutoText::kJoinSystem, tuto_corner_anchor(W(), H()));
+}
+
+void SysTutorial::draw_planet() {
+  switch (gs().tuto) {
+    case 0:
+      veil(tuto_level_area(H()));
+      hint(TutoText::kChooseLevel, tuto_level_anchor(H()));
+      break;
+    case 1:
+      veil(SysPlanet::vs_box());
+      hint(TutoText::kPressVs, tuto_corner_anchor(W(), H()));
+      break;
+    case 12:
+      hint(TutoText::kFinally, tuto_top_anchor(W()));
+      break;
+    default:
+      break;
+  }
+}
+
+void SysTutorial::draw_result() {
+  const SysResult* r = engine().first<SysResult>();
+  if (gs().tuto != kTutoResultStep || !r || !r->countup_done()) return;
+  veil(SysResult::button_box(0));
+  hint(TutoText::kContinue, tuto_corner_anchor(W(), H()));
+}
+
+void SysTutorial::draw_match() {
+  if (!match_controller() || match_paused()) return;
+  const GameState& g = gs();
+  switch (g.tuto) {
+    case 2: {
+      const Box hole = tuto_joystick_hole(W(), H(), g.mainhnd);
+      veil(hole);
+      hint(TutoText::kMove, tuto_above_left(hole));
+      break;
+    }
+    case 3: {
+      const Grab gr = grab();
+      if (!gr.me) break;
+      const int r = engine().fps();
+      const int left = 3 * r - tuto3time;
+      const int seconds = left > 0 ? (left + r - 1) / r : 0;
+      const View& v = engine().view();
+      text(tuto_grab_anchor(gr.me->x - v.x, gr.me->y - v.y), grab_text(seconds, lang_ko()));
+      break;
+    }
+    case 4: {
+      const Box hole = tuto_shot_hole(W(), H(), g.mainhnd);
+      veil(hole);
+      hint(TutoText::kShooting, tuto_above_right(hole));
+      break;
+    }
+    case 5: {
+      const Grab gr = grab();
+      const bool lost = gr.me && fge(gr.dist, 2 * gr.range);
+      hint(lost ? TutoText::kGetBall : TutoText::kFillGauge, tuto_match_top_anchor(W()));
+      draw_circles(tuto5success);
+      break;
+    }
+    case 6:
+      draw_circles(tuto5success);
+      break;
+    case 7:
+      hint(TutoText::kMakeGoal, tuto_match_top_anchor(W()));
+      draw_circles(tuto7success);
+      break;
+    case 9:
+      veil(tuto_scoreboard_hole(W()));
+      hint(TutoText::kScoreboard, tuto_scoreboard_anchor(W()));
+      break;
+    default:
+      break;
+  }
+}
+
+void SysTutorial::draw_circles(int count) {
+  Gfx& g = engine().gfx();
+  const Rgb mapcol = gs().mapcol;
+  g.set_alpha(1);
+  for (int i = 0; i < static_cast<int>(kTutoCircleDx.size()); ++i) {
+    const double cx = W() / 2 + kTutoCircleDx[i];
+    const bool lit = count >= i;
+    g.set_color(lit ? kMaroon : kGrey);
+    g.draw_circle(cx, kTutoCircleY - 2, kTutoCircleRadius);
+    g.set_color(lit ? kRed : mapcol);
+    g.draw_circle(cx, kTutoCircleY, kTutoCircleRadius);
+  }
+  g.set_font(text_font());
+  g.set_color(mapcol);
+  g.set_halign(HAlign::Center);
+  g.set_valign(VAlign::Middle);
+  for (int i = 0; i < static_cast<int>(kTutoCircleDx.size()); ++i)
+    g.draw_text(W() / 2 + kTutoCircleDx[i], kTutoCircleY + 2, std::to_string(i + 1),
+                kTutoSmallScale, kTutoSmallScale);
+}
+
+}  // namespace ok
