@@ -7,6 +7,7 @@
 #include "campaign/planet_select.h"
 #include "campaign/result.h"
 #include "campaign/system_select.h"
+#include "economy/market.h"
 #include "match/rm_ingame.h"
 #include "platform/engine.h"
 #include "shell/sys_credit.h"
@@ -34,6 +35,7 @@ const RoomEntry kRooms[] = {
     {"rm_planet", [] { engine().create<SysPlanet>(0, 0); }, false},
     {"rm_ingame", rm_ingame_create, false},
     {"rm_result", rm_result_create, false},
+    {"rm_market", [] { engine().create<SysMarket>(0, 0); }, false},
     {"rm_credit", [] { engine().create<SysCredit>(0, 0); }, false},
 };
 
