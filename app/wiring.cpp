@@ -12,6 +12,7 @@
 #include "match/pause.h"
 #include "match/touch_controls.h"
 #include "platform/engine.h"
+#include "shell/daily_reward.h"
 #include "shell/lobby_hooks.h"
 #include "state/hooks.h"
 
@@ -46,6 +47,14 @@ void wire_game() {
   };
   touch_hooks().shot_check = [] {
     if (SysTutorial* t = tutorial()) t->start_shot_check();
+  };
+  // The mailbox button and its time-server reply; other answers the lobby
+  // does not own go on to whatever was wired before.
+  lobby_hooks().daily_reward = [](SysLobby& l) { daily_reward_request(l); };
+  lobby_hooks().on_async = [next = std::move(lobby_hooks().on_async)](SysLobby& l,
+                                                                      const AsyncEvent& e) {
+    if (daily_reward_reply(l, e)) return;
+    if (next) next(l, e);
   };
 }
 

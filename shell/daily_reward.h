@@ -1,0 +1,68 @@
+// The daily reward of the lobby's mailbox button: 100 Meteor once per
+// calendar day as the time server counts it. The request goes to
+// settings().time_server; its reply (14 digits YYYYMMDDHHMMSS, taken as sent)
+// is compared with `lastaccess` by calendar day.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/events.h"
+
+namespace ok {
+
+class SysLobby;
+
+/// Meteor paid by one collection.
+inline constexpr std::int64_t kDailyReward = 100;
+/// Path of the time endpoint on the time server.
+inline constexpr std::string_view kTimePath = "/server/time";
+/// Longest wait for the time server, connection included.
+inline constexpr int kTimeServerTimeoutMs = 10000;
+
+/// The player's messages, English and Korean.
+inline constexpr std::string_view kNoNetwork =
+    "Sorry, network connection not available. Please check connectivity.";
+inline constexpr std::string_view kNoNetworkKo =
+    "죄송합니다, 네트워크 연결이 원활하지 않습니다. 접속 상태를 확인해주세요.";
+inline constexpr std::string_view kTimeServerDown =
+    "Sorry, time server not available. Please contact the operator.";
+inline constexpr std::string_view kTimeServerDownKo =
+    "죄송합니다, 시간 서버가 활성화되어있지 않습니다. 운영자에게 문의해주세요.";
+inline constexpr std::string_view kRewardGot = "Daily Reward: ";
+inline constexpr std::string_view kRewardGotTail = " Meteor got it!";
+inline constexpr std::string_view kRewardGotKo = "출석 보상: ";
+inline constexpr std::string_view kRewardGotTailKo = " 메테오 획득!";
+inline constexpr std::string_view kNoReward = "Sorry, there is no longer any reward available.";
+inline constexpr std::string_view kNoRewardKo = "죄송합니다, 더 이상 받을 것이 존재하지 않습니다.";
+
+/// A calendar time as the time server sent it.
+struct ServerTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+/// Reads exactly 14 decimal digits YYYYMMDDHHMMSS naming a real time of day
+/// on a real date from 1900 to 9999 (leap years counted). Anything else,
+/// surrounding spaces or a line break included, gives nothing.
+std::optional<ServerTime> parse_server_time(std::string_view body);
+
+/// The date value (days since 30 December 1899) of a server time, with no
+/// time-zone conversion.
+double server_date_value(const ServerTime& t);
+
+/// True when date value `t` falls on a later calendar day than `last`
+/// (a later year, or the same year and a later day of the year).
+bool later_calendar_day(double t, double last);
+
+/// The mailbox button: with no network, the player is told and nothing is
+/// sent; otherwise the time server is asked and the lobby keeps the handle in
+/// `dailyget` (a further tap replaces it).
+void daily_reward_request(SysLobby& lobby, int timeout_ms = kTimeServerTimeoutMs);
+
+/// Acts on the reply carrying the lobby's `dailyget` handle: pays and saves
+/// the reward on a new server day, refuses it on the same day, and changes
+/// nothing on a failed or strange reply. True when the event was that reply.
+bool daily_reward_reply(SysLobby& lobby, const AsyncEvent& e);
+
+}  // namespace ok
