@@ -518,6 +518,14 @@ TEST_P(MarketShots, PagesAndEmpty) {
   shot("saturn");
   show(kPageClassic, kSun);
   shot("sun");
+  show(kPageClassic, 1);
+  buy();
+  shot("ask");
+  answer(true);
+  answer(true);
+  shot("bought");
+  answer(false);
+  dismiss();
   for (int p = 11; p <= 14; ++p) gs().inv[p] = 1;
   tab(kPageNew);
   shot("empty");
