@@ -13,6 +13,7 @@
 #include "shell/sys_credit.h"
 #include "shell/sys_lobby.h"
 #include "shell/sys_logo.h"
+#include "shell/sys_option.h"
 #include "shell/sys_title.h"
 
 namespace ok {
@@ -35,6 +36,7 @@ const RoomEntry kRooms[] = {
     {"rm_planet", [] { engine().create<SysPlanet>(0, 0); }, false},
     {"rm_ingame", rm_ingame_create, false},
     {"rm_result", rm_result_create, false},
+    {"rm_option", [] { engine().create<SysOption>(0, 0); }, false},
     {"rm_market", [] { engine().create<SysMarket>(0, 0); }, false},
     {"rm_credit", [] { engine().create<SysCredit>(0, 0); }, false},
 };
