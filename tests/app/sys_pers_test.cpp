@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/analytics.h"
+#include "platform/analytics.h"
 #include "app/music.h"
 #include "app/rooms.h"
 #include "app/settings.h"

@@ -1,4 +1,4 @@
-#include "app/analytics.h"
+#include "platform/analytics.h"
 
 #include <string>
 
