@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/analytics.h"
+#include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/services.h"
 #include "state/saves.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <set>
 
-#include "app/analytics.h"
+#include "platform/analytics.h"
 #include "platform/files.h"
 #include "platform/services.h"
 #include "shell/screen_fixture.h"
