@@ -8,6 +8,7 @@
 #include "campaign/result.h"
 #include "campaign/system_select.h"
 #include "economy/market.h"
+#include "link/sys_bt_set.h"
 #include "match/rm_ingame.h"
 #include "platform/engine.h"
 #include "shell/sys_credit.h"
@@ -39,6 +40,7 @@ const RoomEntry kRooms[] = {
     {"rm_option", [] { engine().create<SysOption>(0, 0); }, false},
     {"rm_market", [] { engine().create<SysMarket>(0, 0); }, false},
     {"rm_credit", [] { engine().create<SysCredit>(0, 0); }, false},
+    {"rm_bt_set", rm_bt_set_create, false},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/sys_pers.h"
 #include "campaign/rewards.h"
 #include "campaign/sys_tutorial.h"
+#include "link/sys_bluetooth.h"
 #include "match/display.h"
 #include "match/match_dump.h"
 #include "match/match_hooks.h"
@@ -36,6 +37,8 @@ void wire_game() {
   lobby_hooks().start_review_timer = [] {
     if (SysPers* p = sys_pers()) p->start_review_timer();
   };
+  // Every entry to the lobby ends the two-device link.
+  lobby_hooks().close_link = close_link;
   // The tutorial overlay and the match's links to its counters.
   lobby_hooks().create_tutorial = create_tutorial;
   h.reset_tutorial_grab = [] {
