@@ -8,8 +8,10 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -204,6 +206,45 @@ TEST(Link, TwoLinksShakeHandsAndTalkBothWays) {
   // The listener takes the next caller.
   ASSERT_TRUE(b.link.connect(a.link.address()));
   EXPECT_TRUE(pump({&a, &b}, [&] { return a.count("connected") == 2; }));
+}
+
+TEST(Link, TwoProcessesTalk) {
+  TestLink a("Parent");
+  const std::string addr = a.link.address();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The other device: connect, say hello, answer the parent's message with
+    // its reverse, then leave.
+    int code = 1;
+    {
+      TestLink b("Child");
+      if (b.link.connect(addr) && pump(
+                                      {&b}, [&] { return b.count("message") == 1; }, 3000)) {
+        std::string back = LinkReader(b.messages()[0]).get_string(64).value_or("");
+        std::reverse(back.begin(), back.end());
+        LinkMessage m(64);
+        if (m.put_string(back) && b.link.send(m)) code = 0;
+        pump(
+            {&b}, [] { return false; }, 100);
+      }
+    }
+    ::_exit(code);
+  }
+  ASSERT_TRUE(pump(
+      {&a}, [&] { return a.link.connected(); }, 3000));
+  EXPECT_EQ(a.link.peer_name(), "Child");
+  LinkMessage m(64);
+  ASSERT_TRUE(m.put_string("Nova7"));
+  ASSERT_TRUE(a.link.send(m));
+  ASSERT_TRUE(pump(
+      {&a}, [&] { return a.count("disconnected") == 1; }, 3000));
+  ASSERT_EQ(a.messages().size(), 1u);
+  EXPECT_EQ(LinkReader(a.messages()[0]).get_string(64), "7avoN");
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(Link, SendNeedsAConnectedPeerAndAFittingMessage) {
