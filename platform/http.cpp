@@ -29,13 +29,27 @@ bool http_scheme(const std::string& url) {
   return starts("http://") || starts("https://");
 }
 
-std::string too_large_message() {
-  return "reply larger than " + std::to_string(HttpClient::kMaxBody) + " bytes";
+std::string too_large_message(std::size_t max_body) {
+  return "reply larger than " + std::to_string(max_body) + " bytes";
+}
+
+bool header_name_ok(const std::string& name) {
+  if (name.empty()) return false;
+  for (const char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') return false;
+  return true;
+}
+
+// No line break or zero byte, so a value cannot start a header of its own.
+bool header_value_ok(const std::string& value) {
+  return value.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
 }
 
 struct Transfer {
   int handle = 0;
   CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+  std::size_t max_body = HttpClient::kMaxBody;
   std::string body;
   bool too_large = false;
   char error[CURL_ERROR_SIZE] = {};
@@ -44,7 +58,7 @@ struct Transfer {
 size_t on_write(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const size_t n = size * count;
-  if (t->body.size() + n > HttpClient::kMaxBody) {
+  if (t->body.size() + n > t->max_body) {
     t->too_large = true;
     return 0;  // anything but n aborts the transfer
   }
@@ -74,24 +88,43 @@ struct HttpClient::Impl {
     curl_multi_remove_handle(multi, t.easy);
     curl_easy_cleanup(t.easy);
     t.easy = nullptr;
+    curl_slist_free_all(t.headers);
+    t.headers = nullptr;
   }
 
   void fail_later(int handle, std::string why) {
     ready.push_back(HttpReply{handle, false, 0, {}, std::move(why)});
   }
 
-  bool start(Transfer& t, const std::string& url, int timeout_ms) {
+  bool start(Transfer& t, const HttpRequest& req) {
     CURL* e = t.easy;
-    const long timeout = timeout_ms > 0 ? timeout_ms : kDefaultTimeoutMs;
-    bool good = curl_easy_setopt(e, CURLOPT_URL, url.c_str()) == CURLE_OK;
+    const long timeout = req.timeout_ms > 0 ? req.timeout_ms : kDefaultTimeoutMs;
+    bool good = curl_easy_setopt(e, CURLOPT_URL, req.url.c_str()) == CURLE_OK;
     good = good && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
     good = good && curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
-    good = good && curl_easy_setopt(e, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+    if (req.method == HttpMethod::Put) {
+      // The body is copied, so the request does not depend on the caller's string.
+      good = good && curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
+                                      static_cast<curl_off_t>(req.body.size())) == CURLE_OK;
+      good = good && curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, req.body.data()) == CURLE_OK;
+      good = good && curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PUT") == CURLE_OK;
+    } else {
+      good = good && curl_easy_setopt(e, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+    }
+    // No "Expect: 100-continue" round trip before a body.
+    t.headers = curl_slist_append(t.headers, "Expect:");
+    for (const auto& [name, value] : req.headers) {
+      const std::string line = name + ": " + value;
+      curl_slist* more = curl_slist_append(t.headers, line.c_str());
+      if (!more) return false;
+      t.headers = more;
+    }
+    good = good && t.headers && curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers) == CURLE_OK;
     good = good && curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
     good = good && curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeout) == CURLE_OK;
     good = good && curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeout) == CURLE_OK;
     good = good && curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE,
-                                    static_cast<curl_off_t>(kMaxBody)) == CURLE_OK;
+                                    static_cast<curl_off_t>(t.max_body)) == CURLE_OK;
     good = good && curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &on_write) == CURLE_OK;
     good = good && curl_easy_setopt(e, CURLOPT_WRITEDATA, &t) == CURLE_OK;
     good = good && curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error) == CURLE_OK;
@@ -108,7 +141,7 @@ struct HttpClient::Impl {
       r.ok = true;
       r.body = std::move(t.body);
     } else if (t.too_large || result == CURLE_FILESIZE_EXCEEDED) {
-      r.error = too_large_message();
+      r.error = too_large_message(t.max_body);
     } else {
       r.error = t.error[0] != '\0' ? std::string(t.error) : std::string(curl_easy_strerror(result));
     }
@@ -120,12 +153,19 @@ HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
 HttpClient::~HttpClient() = default;
 
 int HttpClient::get(const std::string& url, int timeout_ms) {
+  HttpRequest req;
+  req.url = url;
+  req.timeout_ms = timeout_ms;
+  return send(req);
+}
+
+int HttpClient::send(const HttpRequest& req) {
   const int handle = impl_->next_handle++;
   if (impl_->offline) {
     impl_->fail_later(handle, "network is off");
     return handle;
   }
-  if (!http_scheme(url)) {
+  if (!http_scheme(req.url)) {
     impl_->fail_later(handle, "not an http or https address");
     return handle;
   }
@@ -133,14 +173,21 @@ int HttpClient::get(const std::string& url, int timeout_ms) {
     impl_->fail_later(handle, "HTTP is not available");
     return handle;
   }
+  for (const auto& [name, value] : req.headers) {
+    if (!header_name_ok(name) || !header_value_ok(value)) {
+      impl_->fail_later(handle, "bad request header");
+      return handle;
+    }
+  }
   auto t = std::make_unique<Transfer>();
   t->handle = handle;
+  t->max_body = req.max_body > 0 ? req.max_body : kMaxBody;
   t->easy = curl_easy_init();
   if (!t->easy) {
     impl_->fail_later(handle, "HTTP is not available");
     return handle;
   }
-  if (!impl_->start(*t, url, timeout_ms)) {
+  if (!impl_->start(*t, req)) {
     impl_->drop(*t);
     impl_->fail_later(handle, "could not start the request");
     return handle;

@@ -1,12 +1,13 @@
-// Asynchronous HTTP GET for the frame loop: start a request, keep its handle,
-// and collect the finished replies once per frame with poll(). No threads of
-// our own; poll() never blocks. Redirects are not followed (a 3xx reply
-// arrives as it is), and TLS certificates are checked.
+// Asynchronous HTTP for the frame loop: start a GET (or a PUT with a body and
+// request headers), keep its handle, and collect the finished replies once per
+// frame with poll(). No threads of our own; poll() never blocks. Redirects are
+// not followed (a 3xx reply arrives as it is), and TLS certificates are checked.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ok {
@@ -28,6 +29,23 @@ struct HttpReply {
   bool success() const { return ok && status >= 200 && status <= 299; }
 };
 
+enum class HttpMethod { Get, Put };
+
+/// A request with more than an address: method, extra headers and a body.
+struct HttpRequest {
+  HttpMethod method = HttpMethod::Get;
+  std::string url;
+  /// Extra request headers. A name is letters, digits and "-"; a value holds
+  /// no line break or zero byte. A request with any other header fails.
+  std::vector<std::pair<std::string, std::string>> headers;
+  /// Sent with a PUT; a GET sends none.
+  std::string body;
+  /// Bounds the whole request; 0 or less is the client's default.
+  int timeout_ms = 0;
+  /// Largest reply body accepted; 0 is HttpClient::kMaxBody.
+  std::size_t max_body = 0;
+};
+
 class HttpClient {
  public:
   /// Larger replies fail, so a strange server cannot eat memory.
@@ -44,6 +62,8 @@ class HttpClient {
   /// never from here: also for a refused address or while offline.
   /// `timeout_ms` bounds the whole request, connection included.
   int get(const std::string& url, int timeout_ms = kDefaultTimeoutMs);
+  /// Starts any request; the same rules as get().
+  int send(const HttpRequest& request);
   /// Advances the transfers without blocking and appends every reply finished
   /// since the last call to `done`. Call once per frame.
   void poll(std::vector<HttpReply>& done);

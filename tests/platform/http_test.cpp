@@ -25,6 +25,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
+std::string lower(std::string s) {
+  for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return s;
+}
+
 // One canned response per connection, decided from the request path.
 class TestServer {
  public:
@@ -74,6 +79,11 @@ class TestServer {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
   }
   int connections() const { return connections_; }
+  /// Every request received so far, head and body as sent.
+  std::vector<std::string> requests() {
+    std::lock_guard lock(requests_mu_);
+    return requests_;
+  }
 
  private:
   void accept_loop() {
@@ -102,6 +112,22 @@ class TestServer {
       const ssize_t n = ::recv(c, buf, sizeof buf, 0);
       if (n <= 0) break;
       req.append(buf, static_cast<std::size_t>(n));
+    }
+    // A body announced by Content-Length is read whole.
+    const std::size_t head_end = req.find("\r\n\r\n");
+    const std::size_t cl = lower(req.substr(0, head_end)).find("content-length:");
+    if (head_end != std::string::npos && cl != std::string::npos) {
+      const std::size_t want = head_end + 4 + std::stoul(req.substr(cl + 15));
+      while (!stop_ && req.size() < want) {
+        if (!wait_readable(c, 20)) continue;
+        const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        req.append(buf, static_cast<std::size_t>(n));
+      }
+    }
+    {
+      std::lock_guard lock(requests_mu_);
+      requests_.push_back(req);
     }
     std::string path;
     const auto sp1 = req.find(' ');
@@ -138,6 +164,8 @@ class TestServer {
   std::thread acceptor_;
   std::mutex mu_;
   std::vector<std::thread> workers_;
+  std::mutex requests_mu_;
+  std::vector<std::string> requests_;
 };
 
 // Polls like the frame loop does until `n` replies are in or `max` has passed.
@@ -150,11 +178,6 @@ std::vector<HttpReply> wait_for(HttpClient& http, std::size_t n,
     if (done.size() < n) std::this_thread::sleep_for(2ms);
   }
   return done;
-}
-
-std::string lower(std::string s) {
-  for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return s;
 }
 
 TEST(Http, RepliesCarryStatusAndBody) {
@@ -380,6 +403,95 @@ TEST(Http, ClientMayGoAwayWithRequestsInFlight) {
   }
   HttpClient again;  // a new client starts its own handles
   EXPECT_EQ(again.get(server.url("/hang")), 1);
+}
+
+TEST(Http, PutSendsItsBodyAndHeaders) {
+  TestServer server([](const std::string& path) -> TestServer::Response {
+    return {200, "put " + path};
+  });
+  HttpClient http;
+  HttpRequest req;
+  req.method = HttpMethod::Put;
+  req.url = server.url("/server/cloud/slot");
+  req.headers = {{"Authorization", "Bearer 1.abc"},
+                 {"If-Match", "\"3\""},
+                 {"Content-Type", "application/json"}};
+  req.body = std::string(3000, 'x') + "{\"data\":\"QQ==\"}";  // past curl's Expect size
+  const int h = http.send(req);
+  auto done = wait_for(http, 1);
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(done[0].handle, h);
+  EXPECT_TRUE(done[0].success()) << done[0].error;
+  EXPECT_EQ(done[0].body, "put /server/cloud/slot");
+  const auto reqs = server.requests();
+  ASSERT_EQ(reqs.size(), 1u);
+  const std::string& got = reqs[0];
+  EXPECT_EQ(got.rfind("PUT /server/cloud/slot HTTP/1.1\r\n", 0), 0u) << got;
+  EXPECT_NE(got.find("\r\nAuthorization: Bearer 1.abc\r\n"), std::string::npos);
+  EXPECT_NE(got.find("\r\nIf-Match: \"3\"\r\n"), std::string::npos);
+  EXPECT_NE(got.find("\r\nContent-Type: application/json\r\n"), std::string::npos);
+  EXPECT_EQ(lower(got).find("expect:"), std::string::npos);
+  EXPECT_EQ(got.substr(got.find("\r\n\r\n") + 4), req.body);
+
+  // A GET with headers sends no body; get() is the same as send() of a GET.
+  HttpRequest get;
+  get.url = server.url("/g");
+  get.headers = {{"If-None-Match", "\"1\""}};
+  http.send(get);
+  done = wait_for(http, 1);
+  ASSERT_EQ(done.size(), 1u);
+  const std::string g = server.requests().back();
+  EXPECT_EQ(g.rfind("GET /g HTTP/1.1\r\n", 0), 0u) << g;
+  EXPECT_NE(g.find("\r\nIf-None-Match: \"1\"\r\n"), std::string::npos);
+  EXPECT_EQ(g.substr(g.find("\r\n\r\n") + 4), "");
+}
+
+TEST(Http, HeadersThatCouldSplitTheRequestAreRefused) {
+  TestServer server([](const std::string&) { return TestServer::Response{200, "ok"}; });
+  HttpClient http;
+  const std::vector<std::pair<std::string, std::string>> bad = {
+      {"Authorization", "Bearer x\r\nX-Evil: 1"},
+      {"X-Ok", std::string("a\0b", 3)},
+      {"X-Ok", "line\nbreak"},
+      {"Bad Name", "v"},
+      {"", "v"},
+      {"X:Y", "v"},
+  };
+  for (const auto& [name, value] : bad) {
+    SCOPED_TRACE(name);
+    HttpRequest req;
+    req.url = server.url("/x");
+    req.headers = {{name, value}};
+    http.send(req);
+    std::vector<HttpReply> done;
+    http.poll(done);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_FALSE(done[0].ok);
+    EXPECT_FALSE(done[0].error.empty());
+  }
+  EXPECT_EQ(server.connections(), 0);
+}
+
+TEST(Http, ARequestMayAcceptALargerReply) {
+  const std::size_t size = HttpClient::kMaxBody * 4;
+  TestServer server([size](const std::string&) {
+    return TestServer::Response{200, std::string(size, 'z')};
+  });
+  HttpClient http;
+  HttpRequest req;
+  req.url = server.url("/big");
+  req.max_body = size;
+  http.send(req);
+  auto done = wait_for(http, 1);
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_TRUE(done[0].success()) << done[0].error;
+  EXPECT_EQ(done[0].body.size(), size);
+  req.max_body = size - 1;
+  http.send(req);
+  done = wait_for(http, 1);
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_FALSE(done[0].ok);
+  EXPECT_NE(done[0].error.find("larger than"), std::string::npos);
 }
 
 }  // namespace

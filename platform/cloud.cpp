@@ -1,0 +1,252 @@
+#include "platform/cloud.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "platform/files.h"
+#include "platform/http.h"
+
+namespace ok {
+namespace {
+
+constexpr std::string_view kSlotPath = "/server/cloud/slot";
+constexpr std::string_view kVersionFile = "cloud.ini";
+
+bool http_address(const std::string& url) {
+  auto starts = [&url](std::string_view prefix) {
+    if (url.size() <= prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+    return true;
+  };
+  return starts("http://") || starts("https://");
+}
+
+std::string entity_tag(long long version) {
+  return "\"" + std::to_string(version) + "\"";
+}
+
+/// A whole number >= 0 that fits a long long.
+std::optional<long long> version_of(const nlohmann::json& v) {
+  if (v.is_number_unsigned()) {
+    const auto u = v.get<unsigned long long>();
+    if (u > static_cast<unsigned long long>(std::numeric_limits<long long>::max()))
+      return std::nullopt;
+    return static_cast<long long>(u);
+  }
+  if (v.is_number_integer()) {
+    const auto i = v.get<long long>();
+    if (i >= 0) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<nlohmann::json> json_object(const std::string& body) {
+  nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return std::nullopt;
+  return j;
+}
+
+CloudResult failure(int status, std::string error) {
+  CloudResult r;
+  r.status = status;
+  r.error = std::move(error);
+  return r;
+}
+
+CloudResult strange_reply() {
+  return failure(CloudResult::kStrange, "unreadable reply from the cloud server");
+}
+
+/// What every request shares when it did not get the answer it hoped for.
+CloudResult common_failure(const AsyncEvent& e) {
+  if (e.status != 1) return failure(CloudResult::kNoReply, "no answer from the cloud server");
+  if (e.http_status == 401)
+    return failure(CloudResult::kRefused, "the cloud account was not accepted");
+  return failure(CloudResult::kRejected,
+                 "the cloud server answered " + std::to_string(e.http_status));
+}
+
+}  // namespace
+
+bool cloud_token_form(const std::string& token) {
+  const std::size_t dot = token.find('.');
+  if (dot == std::string::npos || dot == 0 || dot > 18) return false;
+  for (std::size_t i = 0; i < dot; ++i)
+    if (!std::isdigit(static_cast<unsigned char>(token[i]))) return false;
+  const std::string_view secret = std::string_view(token).substr(dot + 1);
+  if (secret.size() != 64) return false;
+  return std::all_of(secret.begin(), secret.end(),
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+CloudSlot& cloud() {
+  static CloudSlot slot;
+  return slot;
+}
+
+void CloudSlot::configure(std::string base_url, std::string token) {
+  while (!base_url.empty() && base_url.back() == '/') base_url.pop_back();
+  base_ = std::move(base_url);
+  token_ = std::move(token);
+  status_ = kNotStarted;
+  version_ = 0;
+  version_loaded_ = false;
+  pending_.clear();
+}
+
+int CloudSlot::start() {
+  if (!http_address(base_))
+    status_ = kNoServer;
+  else if (!cloud_token_form(token_))
+    status_ = kNoAccount;
+  else
+    status_ = kReady;
+  return status_;
+}
+
+std::string CloudSlot::account() const {
+  return token_.substr(0, token_.find('.'));
+}
+
+// The version belongs to one slot: another server or account starts from none.
+void CloudSlot::load_version() {
+  if (version_loaded_) return;
+  version_loaded_ = true;
+  version_ = 0;
+  const auto ini = Ini::load_save_file(kVersionFile);
+  if (!ini) return;
+  if (ini->get_string("slot", "server", "") != base_) return;
+  if (ini->get_string("slot", "account", "") != account()) return;
+  const long long v = ini->get_int("slot", "version", 0);
+  version_ = v > 0 ? v : 0;
+}
+
+void CloudSlot::save_version() const {
+  Ini ini;
+  ini.set_string("slot", "server", base_);
+  ini.set_string("slot", "account", account());
+  ini.set_int("slot", "version", version_);
+  // Losing it only costs one "nothing new" answer later.
+  ini.save_save_file(kVersionFile);
+}
+
+void CloudSlot::applied(long long version) {
+  load_version();
+  if (version <= 0 || version == version_) return;
+  version_ = version;
+  save_version();
+}
+
+bool CloudSlot::pending(int handle) const {
+  return std::any_of(pending_.begin(), pending_.end(),
+                     [handle](const Pending& p) { return p.handle == handle; });
+}
+
+int CloudSlot::synchronise(HttpClient& http) {
+  if (status_ != kReady) return 0;
+  load_version();
+  HttpRequest req;
+  req.url = base_ + std::string(kSlotPath);
+  req.headers.emplace_back("Authorization", "Bearer " + token_);
+  const bool conditional = version_ > 0;
+  if (conditional) req.headers.emplace_back("If-None-Match", entity_tag(version_));
+  req.timeout_ms = kRequestTimeoutMs;
+  req.max_body = kMaxReply;
+  const int h = http.send(req);
+  pending_.push_back({h, Kind::Sync, conditional});
+  return h;
+}
+
+int CloudSlot::store(HttpClient& http, const std::string& text, const std::string& description) {
+  load_version();
+  return send_store(http, text, description, version_);
+}
+
+int CloudSlot::store_over(HttpClient& http, const std::string& text, const std::string& description,
+                          long long version) {
+  return send_store(http, text, description, version < 0 ? 0 : version);
+}
+
+int CloudSlot::send_store(HttpClient& http, const std::string& text, const std::string& description,
+                          long long if_match) {
+  if (status_ != kReady) return 0;
+  const nlohmann::json body = {{"data", text}, {"description", description}};
+  HttpRequest req;
+  req.method = HttpMethod::Put;
+  req.url = base_ + std::string(kSlotPath);
+  req.headers.emplace_back("Authorization", "Bearer " + token_);
+  req.headers.emplace_back("Content-Type", "application/json");
+  // Never over data this device has not seen: another device may have stored it.
+  req.headers.emplace_back("If-Match", entity_tag(if_match));
+  req.body = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  req.timeout_ms = kRequestTimeoutMs;
+  req.max_body = kMaxReply;
+  const int h = http.send(req);
+  pending_.push_back({h, Kind::Store, false});
+  return h;
+}
+
+std::optional<CloudResult> CloudSlot::take(const AsyncEvent& e) {
+  if (e.kind != AsyncEvent::Kind::Http) return std::nullopt;
+  const auto it = std::find_if(pending_.begin(), pending_.end(),
+                               [&e](const Pending& p) { return p.handle == e.handle; });
+  if (it == pending_.end()) return std::nullopt;
+  const Pending p = *it;
+  pending_.erase(it);
+
+  CloudResult r;
+  const bool whole = e.status == 1;
+  if (p.kind == Kind::Sync) {
+    if (whole && e.http_status == 304) {
+      // "Not modified" only answers a question this device asked.
+      if (p.conditional) {
+        r.status = CloudResult::kInStep;
+        r.version = version_;
+      } else {
+        r = strange_reply();
+      }
+    } else if (whole && e.http_status == 200) {
+      const auto j = json_object(e.text);
+      const auto v = j && j->contains("version") ? version_of((*j)["version"]) : std::nullopt;
+      if (!v || !j->contains("data") || !(*j)["data"].is_string() || !j->contains("description") ||
+          !(*j)["description"].is_string()) {
+        r = strange_reply();
+      } else {
+        r.status = CloudResult::kData;
+        r.version = *v;
+        r.data = (*j)["data"].get<std::string>();
+        r.description = (*j)["description"].get<std::string>();
+      }
+    } else {
+      r = common_failure(e);
+    }
+  } else {
+    if (whole && (e.http_status == 200 || e.http_status == 412)) {
+      const auto j = json_object(e.text);
+      const auto v = j && j->contains("version") ? version_of((*j)["version"]) : std::nullopt;
+      if (!v || (e.http_status == 200 && *v == 0)) {
+        r = strange_reply();
+      } else if (e.http_status == 200) {
+        r.status = CloudResult::kStored;
+        r.version = *v;
+        version_ = *v;
+        save_version();
+      } else {
+        r = failure(CloudResult::kConflict, "the cloud holds newer data from another device");
+        r.version = *v;
+      }
+    } else if (whole && e.http_status == 413) {
+      r = failure(CloudResult::kRejected, "the save is too large for the cloud slot");
+    } else {
+      r = common_failure(e);
+    }
+  }
+  r.handle = e.handle;
+  return r;
+}
+
+}  // namespace ok
