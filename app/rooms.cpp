@@ -8,6 +8,7 @@
 #include "campaign/result.h"
 #include "campaign/system_select.h"
 #include "economy/market.h"
+#include "economy/money_screen.h"
 #include "link/sys_bt_set.h"
 #include "match/rm_ingame.h"
 #include "platform/engine.h"
@@ -39,6 +40,8 @@ const RoomEntry kRooms[] = {
     {"rm_result", rm_result_create, false},
     {"rm_option", [] { engine().create<SysOption>(0, 0); }, false},
     {"rm_market", [] { engine().create<SysMarket>(0, 0); }, false},
+    {"rm_money", [] { engine().create<SysMoney>(0, 0); }, false},
+    {"rm_smoney", [] { engine().create<SysSmoney>(0, 0); }, false},
     {"rm_credit", [] { engine().create<SysCredit>(0, 0); }, false},
     {"rm_bt_set", rm_bt_set_create, false},
 };

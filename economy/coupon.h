@@ -1,0 +1,86 @@
+// Coupon codes: the two coupon types (Meteor and Super Money), the rules a
+// code must meet before it is sent, the address of the check request, the
+// reading of the coupon server's reply and the redemption texts.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "state/game_state.h"
+
+namespace ok {
+
+/// Length of a coupon code: ASCII letters and digits only.
+inline constexpr std::size_t kCouponCodeLen = 12;
+/// Path of the coupon check on the coupon server.
+inline constexpr std::string_view kCouponPath = "/server/coupon/check_coupon.php";
+/// Bound of one coupon check, connection included.
+inline constexpr int kCouponTimeoutMs = 10000;
+
+/// A text in both languages.
+struct CouponText {
+  std::string_view en, ko;
+};
+
+struct CouponType {
+  /// Type key sent to the server and stem of the used-code file ("m" -> "m.coupon").
+  std::string_view key;
+  /// Largest amount the credited balance can hold; a bigger reply is not believed.
+  std::int64_t max_amount;
+  /// Adds to the balance, held within its saved width.
+  void (*credit)(GameState&, std::int64_t);
+  /// What follows the amount in the success message.
+  CouponText got;
+};
+
+inline constexpr std::array<CouponType, 2> kCouponTypes{{
+    {"m", kMoneyMax, add_money, {" Meteor got it!", " 메테오 획득!"}},
+    {"sm", kSmoneyMax, add_smoney, {" Super Money got it!", " 슈퍼머니 획득!"}},
+}};
+inline constexpr const CouponType& kMeteorCoupon = kCouponTypes[0];
+inline constexpr const CouponType& kSmoneyCoupon = kCouponTypes[1];
+
+// Messages of the redemption.
+inline constexpr CouponText kCouponNoNetwork{
+    "Sorry, network connection not available. Please check connectivity.",
+    "죄송합니다, 네트워크 연결이 원활하지 않습니다. 접속 상태를 확인해주세요."};
+inline constexpr CouponText kCouponPrompt{"Please enter the coupon code. (12 characters)",
+                                          "쿠폰 코드를 입력해주세요. (12자)"};
+inline constexpr CouponText kCouponWrongInput{"Wrong inputs.", "잘못된 입력입니다."};
+inline constexpr CouponText kCouponAlreadyUsed{"Already used code.", "이미 사용된 코드입니다."};
+inline constexpr CouponText kCouponServerDown{
+    "Sorry, coupon server not available. Please contact the operator.",
+    "죄송합니다, 쿠폰 서버가 활성화되어있지 않습니다. 운영자에게 문의해주세요."};
+inline constexpr CouponText kCouponInvalid{"Invalid code.", "유효하지 않는 코드입니다."};
+inline constexpr CouponText kCouponSuccess{"Success: ", "성공: "};
+inline constexpr CouponText kCouponLabel{"COUPON", "쿠폰 입력"};
+
+/// ASCII letters upper-cased; every other byte kept as it is.
+std::string coupon_upper(std::string_view text);
+/// Exactly 12 bytes, each an ASCII letter or digit.
+bool coupon_well_formed(std::string_view code);
+/// Percent-encodes every byte outside the unreserved set of RFC 3986.
+std::string url_encode(std::string_view text);
+/// The check request: base address + path + "?type=" + key + "&code=" + code.
+std::string coupon_url(std::string_view base, const CouponType& type, std::string_view code);
+
+/// What a whole 200 reply said.
+struct CouponReply {
+  enum class Kind { kInvalid, kAmount, kStrange };
+  Kind kind = Kind::kStrange;
+  std::int64_t amount = 0;
+};
+/// Reads the body: "-1" is an invalid code, a decimal number from 0 to
+/// `max_amount` is the amount (surrounding white space allowed); anything
+/// else is strange and must change nothing.
+CouponReply read_coupon_reply(std::string_view body, std::int64_t max_amount);
+
+/// The success message in one language.
+std::string coupon_success_text(const CouponType& type, std::int64_t amount, bool korean);
+/// The server message with the HTTP status in parentheses.
+std::string coupon_server_down_text(long http_status, bool korean);
+
+}  // namespace ok

@@ -1,0 +1,118 @@
+#include "economy/coupon_redeemer.h"
+
+#include <algorithm>
+
+#include "app/settings.h"
+#include "platform/engine.h"
+#include "platform/http.h"
+#include "shell/menu_kit.h"
+#include "state/saves.h"
+
+namespace ok {
+namespace {
+
+void say(const CouponText& t) {
+  show_message(t.en, t.ko);
+}
+
+}  // namespace
+
+void CouponRedeemer::enter() {
+  list_ = {""};
+  coupon_load(type_->key, list_);
+  lastcode_.clear();
+  getcoupon_ = 0;
+  for (const Request& r : requests_) engine().http().cancel(r.handle);
+  requests_.clear();
+}
+
+void CouponRedeemer::start() {
+  if (!engine().device().online()) {
+    say(kCouponNoNetwork);
+    return;
+  }
+  getcoupon_ = engine().dialogs().text_entry(std::string(tr(kCouponPrompt.en, kCouponPrompt.ko)),
+                                             "", lang_ko());
+}
+
+bool CouponRedeemer::on_async(const AsyncEvent& e) {
+  if (e.kind == AsyncEvent::Kind::Dialog && getcoupon_ != 0 && e.handle == getcoupon_) {
+    getcoupon_ = 0;
+    if (e.status == 1) entered(e.text);
+    return true;
+  }
+  if (e.kind != AsyncEvent::Kind::Http) return false;
+  const auto it = std::find_if(requests_.begin(), requests_.end(),
+                               [&](const Request& r) { return r.handle == e.handle; });
+  if (it == requests_.end()) return false;
+  const Request req = *it;
+  requests_.erase(it);
+  answered(req, e);
+  return true;
+}
+
+bool CouponRedeemer::used(const std::string& code) const {
+  if (std::find(list_.begin(), list_.end(), code) != list_.end()) return true;
+  // A code still being checked counts as used: sending it twice could take
+  // two uses of a code meant once per device.
+  return std::any_of(requests_.begin(), requests_.end(),
+                     [&](const Request& r) { return r.code == code; });
+}
+
+void CouponRedeemer::entered(const std::string& text) {
+  const std::string code = coupon_upper(text);
+  if (!coupon_well_formed(code)) {
+    say(kCouponWrongInput);
+    return;
+  }
+  if (used(code)) {
+    say(kCouponAlreadyUsed);
+    return;
+  }
+  const int handle =
+      engine().http().get(coupon_url(settings().coupon_server, *type_, code), kCouponTimeoutMs);
+  requests_.push_back({handle, code});
+  lastcode_ = code;
+}
+
+void CouponRedeemer::answered(const Request& req, const AsyncEvent& e) {
+  // Only a whole 200 reply carries an answer; anything else (no reply, a
+  // timeout, an error page) leaves everything as it was.
+  if (e.status != 1 || e.http_status != 200) {
+    engine().dialogs().message(coupon_server_down_text(e.http_status, lang_ko()), lang_ko());
+    return;
+  }
+  const CouponReply reply = read_coupon_reply(e.text, type_->max_amount);
+  switch (reply.kind) {
+    case CouponReply::Kind::kInvalid:
+      say(kCouponInvalid);
+      return;
+    case CouponReply::Kind::kStrange:
+      engine().dialogs().message(coupon_server_down_text(e.http_status, lang_ko()), lang_ko());
+      return;
+    case CouponReply::Kind::kAmount:
+      credit(req.code, reply.amount);
+      return;
+  }
+}
+
+void CouponRedeemer::credit(const std::string& code, std::int64_t amount) {
+  // The code is on disk before the balance: should the program end between
+  // the two writes, the device can never take the same code twice.
+  std::vector<std::string> recorded = list_;
+  if (recorded.size() == 1 && recorded.front().empty())
+    recorded.front() = code;
+  else
+    recorded.push_back(code);
+  // A list that cannot be written credits nothing (the save failure has been
+  // shown): crediting without the record would let the code be taken again.
+  if (coupon_save(type_->key, recorded) != SaveResult::kOk) return;
+  list_ = std::move(recorded);
+  GameState& g = gs();
+  type_->credit(g, amount);
+  if (g.sfxvol == 1) engine().audio().play("snd_coin");
+  storage_save();
+  engine().dialogs().message(coupon_success_text(*type_, amount, lang_ko()), lang_ko());
+}
+
+}  // namespace ok
