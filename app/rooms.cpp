@@ -7,8 +7,10 @@
 #include "campaign/planet_select.h"
 #include "campaign/result.h"
 #include "campaign/system_select.h"
+#include "economy/inventory.h"
 #include "economy/market.h"
 #include "economy/money_screen.h"
+#include "economy/training.h"
 #include "link/sys_bt_set.h"
 #include "match/rm_ingame.h"
 #include "platform/engine.h"
@@ -39,6 +41,8 @@ const RoomEntry kRooms[] = {
     {"rm_ingame", rm_ingame_create, false},
     {"rm_result", rm_result_create, false},
     {"rm_option", [] { engine().create<SysOption>(0, 0); }, false},
+    {"rm_inven", [] { engine().create<SysInven>(0, 0); }, false},
+    {"rm_upg", [] { engine().create<SysUpg>(0, 0); }, false},
     {"rm_market", [] { engine().create<SysMarket>(0, 0); }, false},
     {"rm_money", [] { engine().create<SysMoney>(0, 0); }, false},
     {"rm_smoney", [] { engine().create<SysSmoney>(0, 0); }, false},
