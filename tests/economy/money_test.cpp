@@ -112,6 +112,21 @@ TEST_F(MoneyScreenTest, BackLeavesByMode) {
     }
 }
 
+TEST_F(MoneyScreenTest, LobbyCountersLeadHereAndBackReturns) {
+  enter("rm_lobby");
+  ASSERT_EQ(e().room(), "rm_lobby");
+  tap(188, 43.5);  // Meteor "+"
+  h.run(1);
+  EXPECT_EQ(e().room(), "rm_money");
+  key(Key::Backspace);
+  EXPECT_EQ(e().room(), "rm_lobby");
+  tap(389, 43.5);  // Super Money "+"
+  h.run(1);
+  EXPECT_EQ(e().room(), "rm_smoney");
+  key(Key::Backspace);
+  EXPECT_EQ(e().room(), "rm_lobby");
+}
+
 TEST_F(MoneyScreenTest, DrawsBalanceCouponAndTitle) {
   struct Case {
     const char* room;
