@@ -42,6 +42,7 @@ bool load_settings(const std::filesystem::path& file, std::string* error) {
   s.time_server = ini->get_string("servers", "time", s.time_server);
   s.coupon_server = ini->get_string("servers", "coupon", s.coupon_server);
   s.cloud_server = ini->get_string("servers", "cloud", s.cloud_server);
+  s.cloud_token = ini->get_string("cloud", "token", s.cloud_token);
   s.ad_unit_id = ini->get_string("ads", "unit_id", s.ad_unit_id);
   s.ad_test_device = ini->get_string("ads", "test_device", s.ad_test_device);
   s.store_url = ini->get_string("pages", "store", s.store_url);

@@ -11,6 +11,9 @@ struct Settings {
   std::string time_server = "http://127.0.0.1:8470";
   std::string coupon_server = "http://127.0.0.1:8470";
   std::string cloud_server = "http://127.0.0.1:8470";
+  /// The account token of the cloud slot ([cloud] token). A secret: kept in
+  /// memory for the cloud requests only, never logged or shown.
+  std::string cloud_token;
   std::string ad_unit_id = "orbitkick-house-interstitial";
   std::string ad_test_device = "orbitkick-desktop";
   std::string store_url = "https://orbitkick.example/store";

@@ -2,6 +2,7 @@
 
 #include "ai/sys_ai.h"
 #include "app/music.h"
+#include "app/settings.h"
 #include "app/state_dump.h"
 #include "app/sys_pers.h"
 #include "campaign/rewards.h"
@@ -12,8 +13,11 @@
 #include "match/match_hooks.h"
 #include "match/pause.h"
 #include "match/touch_controls.h"
+#include "platform/cloud.h"
 #include "platform/engine.h"
 #include "shell/daily_reward.h"
+#include "shell/cloud.h"
+#include "shell/cloud_buttons.h"
 #include "shell/lobby_hooks.h"
 #include "state/hooks.h"
 
@@ -50,6 +54,16 @@ void wire_game() {
   };
   touch_hooks().shot_check = [] {
     if (SysTutorial* t = tutorial()) t->start_shot_check();
+  };
+  // Cloud backup: our server's slot with the account of the settings file,
+  // the lobby's two cloud buttons and their questions and results.
+  cloud().configure(settings().cloud_server, settings().cloud_token);
+  cloud().start();
+  install_cloud_buttons();
+  lobby_hooks().on_async = [next = std::move(lobby_hooks().on_async)](SysLobby& l,
+                                                                      const AsyncEvent& e) {
+    if (cloud_on_async(l, e)) return;
+    if (next) next(l, e);
   };
   // The mailbox button and its time-server reply; other answers the lobby
   // does not own go on to whatever was wired before.

@@ -1,0 +1,76 @@
+// Cloud backup run by the lobby: the download and upload questions, the
+// snapshot of the saved game (both profile blocks and both used-coupon
+// lists), its upload to the cloud slot, and the download that replaces the
+// save files and reloads the profile only when a whole, well-formed snapshot
+// arrived. The lobby keeps the handles (dialog2, dialog3, download, upload).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/events.h"
+
+namespace ok {
+
+class SysLobby;
+
+/// The player's messages; these exist in English only.
+inline constexpr std::string_view kCloudNoNetwork =
+    "Sorry, network connection not available. Please check connectivity.";
+inline constexpr std::string_view kCloudInitFailed =
+    "Sorry, error initialising Google Play Services. (";
+inline constexpr std::string_view kCloudUploaded =
+    "The data was successfully uploaded to Google Cloud.";
+inline constexpr std::string_view kCloudUnavailable =
+    "Sorry, cloud services not available. Please contact the operator. (";
+inline constexpr std::string_view kCloudEmpty = "Sorry, your cloud is empty.";
+inline constexpr std::string_view kCloudApplied = "Successfully applied.";
+inline constexpr std::string_view kCloudInStep = "It has already been synchronized.";
+inline constexpr std::string_view kCloudDescription = "Current Data of ";
+
+/// The questions that start the two operations, English and Korean.
+inline constexpr std::string_view kCloudDownloadQuestion =
+    "Restore the saved game from the cloud?#This replaces the profile on this device.";
+inline constexpr std::string_view kCloudDownloadQuestionKo =
+    "클라우드에서 저장 데이터를 불러올까요?#이 기기의 프로필이 바뀝니다.";
+inline constexpr std::string_view kCloudUploadQuestion =
+    "Upload the saved game to the cloud?#This replaces the data stored there.";
+inline constexpr std::string_view kCloudUploadQuestionKo =
+    "저장 데이터를 클라우드에 올릴까요?#클라우드에 있는 데이터가 바뀝니다.";
+inline constexpr std::string_view kCloudOverwriteQuestion =
+    "The cloud holds newer data from another device.#Replace it with the save of this device?";
+inline constexpr std::string_view kCloudOverwriteQuestionKo =
+    "클라우드에 다른 기기의 더 새로운 데이터가 있습니다.#이 기기의 데이터로 바꿀까요?";
+
+/// The parts of a snapshot, as the save files hold them.
+struct CloudSnapshot {
+  std::vector<std::uint8_t> player;   ///< "player.dat"
+  std::vector<std::uint8_t> profile;  ///< "playerbig.dat"
+  std::vector<std::uint8_t> m_coupons, sm_coupons;
+};
+
+/// The upload text: fields 1 to 4 from the record (storage_save into the
+/// snapshot), 5 and 6 from the coupon files, all in Base64. Nothing when a
+/// coupon file cannot be read (`why` says which).
+std::optional<std::string> build_cloud_snapshot(std::string* why = nullptr);
+/// Reads a downloaded text. Nothing (with `why` set) unless it is Base64 of
+/// exactly the six fields with consistent sizes, well-formed coupon lists and
+/// a profile block with a valid nickname.
+std::optional<CloudSnapshot> parse_cloud_snapshot(std::string_view text,
+                                                  std::string* why = nullptr);
+
+/// Open the download / upload question; the lobby keeps the handle.
+void ask_cloud_download(SysLobby& lobby);
+void ask_cloud_upload(SysLobby& lobby);
+
+/// Acts on the answers to the cloud questions and on the cloud results the
+/// lobby keeps handles for. True when the event was one of them.
+bool cloud_on_async(SysLobby& lobby, const AsyncEvent& e);
+
+/// Clears the question of a conflicting upload still open (a new run, tests).
+void reset_cloud_backup();
+
+}  // namespace ok
