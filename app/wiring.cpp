@@ -15,9 +15,9 @@
 #include "match/touch_controls.h"
 #include "platform/cloud.h"
 #include "platform/engine.h"
-#include "shell/daily_reward.h"
 #include "shell/cloud.h"
 #include "shell/cloud_buttons.h"
+#include "shell/daily_reward.h"
 #include "shell/lobby_hooks.h"
 #include "state/hooks.h"
 
@@ -55,6 +55,14 @@ void wire_game() {
   touch_hooks().shot_check = [] {
     if (SysTutorial* t = tutorial()) t->start_shot_check();
   };
+  // The mailbox button and its time-server reply; other answers the lobby
+  // does not own go on to whatever was wired before.
+  lobby_hooks().daily_reward = [](SysLobby& l) { daily_reward_request(l); };
+  lobby_hooks().on_async = [next = std::move(lobby_hooks().on_async)](SysLobby& l,
+                                                                      const AsyncEvent& e) {
+    if (daily_reward_reply(l, e)) return;
+    if (next) next(l, e);
+  };
   // Cloud backup: our server's slot with the account of the settings file,
   // the lobby's two cloud buttons and their questions and results.
   cloud().configure(settings().cloud_server, settings().cloud_token);
@@ -63,14 +71,6 @@ void wire_game() {
   lobby_hooks().on_async = [next = std::move(lobby_hooks().on_async)](SysLobby& l,
                                                                       const AsyncEvent& e) {
     if (cloud_on_async(l, e)) return;
-    if (next) next(l, e);
-  };
-  // The mailbox button and its time-server reply; other answers the lobby
-  // does not own go on to whatever was wired before.
-  lobby_hooks().daily_reward = [](SysLobby& l) { daily_reward_request(l); };
-  lobby_hooks().on_async = [next = std::move(lobby_hooks().on_async)](SysLobby& l,
-                                                                      const AsyncEvent& e) {
-    if (daily_reward_reply(l, e)) return;
     if (next) next(l, e);
   };
 }
