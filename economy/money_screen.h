@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "economy/coupon_redeemer.h"
 #include "platform/object.h"
