@@ -45,8 +45,8 @@ struct EconomyFrame {
   /// A length or a drawing scale.
   double len(double l) const { return l * s; }
   /// A text scale: shrinks with the layout, but small print stays at least
-  /// 9 pixels high (scale 0.125 of the 72-pixel fonts) so it can be read.
-  double text(double sc) const { return std::max(sc * s, std::min(sc, 0.125)); }
+  /// 10 pixels high (scale 0.14 of the 72-pixel fonts) so it can be read.
+  double text(double sc) const { return std::max(sc * s, std::min(sc, 0.14)); }
   /// A point on the top edge rows (title, currency line), which stay at the top.
   double top_y(double ly) const { return oy + ly * s; }
 

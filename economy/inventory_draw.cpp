@@ -19,7 +19,7 @@ constexpr double kCellFace = 48;  // a quarter of the 192 face
 constexpr double kCellDeco = 96;  // a quarter of the 384 ring or corona
 constexpr double kCellDisc = 30;  // spr_ellipse at 30/101
 constexpr double kBarW = 120, kBarH = 23, kBarInner = 110;
-constexpr double kPanelText = 0.125;
+constexpr double kPanelText = 0.14;
 
 constexpr std::array<std::string_view, kStats> kShortLabels{"InsRP", "MaxRP", "GP", "FP", "SP"};
 

@@ -338,6 +338,24 @@ TEST_F(InvenShot600, English) {
 TEST_F(InvenShot600, Korean) {
   shoot("ko", "inven_ko_narrow");
 }
+TEST_F(InvenShot600, TapsFollowTheShrunkLayout) {
+  gs().inv[4] = 1;
+  enter();
+  gs().inv[4] = 1;
+  const EconomyFrame f = frame();
+  ASSERT_LT(f.s, 1);
+  // MARS's cell, drawn at three quarters of its size and moved down.
+  const Box mars = SysInven::cell_box(0, 4);
+  tap(f.screen_x(mars.cx), f.screen_y(mars.cy));
+  EXPECT_EQ(gs().selinv, 4);
+  // Where the cell would be unshrunk is empty screen now.
+  tap(mars.cx, mars.cy);
+  EXPECT_EQ(gs().selinv, 4);
+  const Box eq = SysInven::equip_box(f);
+  ASSERT_LE(f.screen_x(eq.cx + eq.w / 2), W());
+  tap(f.screen_x(eq.cx), f.screen_y(eq.cy));
+  EXPECT_EQ(gs().meplanet, 4);
+}
 TEST_F(InvenShot1000, English) {
   shoot("en", "inven_en_wide");
 }
