@@ -1,5 +1,6 @@
 #include "campaign/sys_tutorial.h"
 
+#include <algorithm>
 #include <string>
 
 #include "campaign/planet_select.h"
@@ -47,12 +48,37 @@ SysLobby* lobby() {
   return nullptr;
 }
 
-/// Black veil at 0.75 over everything but the hole.
-void veil(const Box& hole) {
+// The kit covers a fixed area on the system screen, the design area's
+// zoomed-out view. A display wider (or taller) than that sees past it, so
+// there the veil spans the visible part as well, drawn the same way.
+constexpr double kSystemCoverL = -40, kSystemCoverT = -22.5, kSystemCoverR = 880,
+                 kSystemCoverB = 495;
+
+void cover_around(const Box& hole, double cl, double ct, double cr, double cb) {
+  Gfx& g = engine().gfx();
+  const double l = hole.cx - hole.w / 2, r = hole.cx + hole.w / 2;
+  const double t = hole.cy - hole.h / 2, b = hole.cy + hole.h / 2;
+  g.draw_rect(cl, ct, l, cb);
+  g.draw_rect(r, ct, cr, cb);
+  g.draw_rect(l + 1, ct, r - 1, t);
+  g.draw_rect(l + 1, b, r - 1, cb);
+}
+
+/// Black veil at 0.75 over everything but the hole; `world` for the world pass.
+void veil(const Box& hole, bool world = false) {
   Gfx& g = engine().gfx();
   g.set_color(kBlack);
   g.set_alpha(kTutoVeilAlpha);
-  draw_rectangle_inverse_cp(hole.cx, hole.cy, hole.w, hole.h);
+  const View& v = engine().view();
+  const double vl = world ? v.x : 0, vt = world ? v.y : 0;
+  const double vr = world ? v.x + v.w : W(), vb = world ? v.y + v.h : H();
+  const bool past_kit = flt(vl, kSystemCoverL) || flt(vt, kSystemCoverT) ||
+                        fgt(vr, kSystemCoverR) || fgt(vb, kSystemCoverB);
+  if (in_room("rm_system") && past_kit)
+    cover_around(hole, std::min(vl, kSystemCoverL), std::min(vt, kSystemCoverT),
+                 std::max(vr, kSystemCoverR), std::max(vb, kSystemCoverB));
+  else
+    draw_rectangle_inverse_cp(hole.cx, hole.cy, hole.w, hole.h);
   g.set_color(kWhite);
   g.set_alpha(1);
 }
@@ -213,7 +239,7 @@ void SysTutorial::on_draw() {
   // The system screen's map is drawn in the world pass: its hot spot's hole too.
   if (gs().tuto != 0 || !in_room("rm_system")) return;
   const SysSystem* s = engine().first<SysSystem>();
-  if (s && feq(s->zoom_ratio, s->mxzoom)) veil(tuto_hot_spot_hole(s->hot_spot(1)));
+  if (s && feq(s->zoom_ratio, s->mxzoom)) veil(tuto_hot_spot_hole(s->hot_spot(1)), true);
 }
 
 void SysTutorial::on_draw_overlay() {
