@@ -14,14 +14,6 @@ namespace {
 /// Screens narrower than this pull the market's columns together.
 constexpr double kDesignW = 800;
 
-/// The number-valued event exactly as analytics_event() sends it. The wrapper
-/// itself lives in the app library, which the game libraries cannot link.
-void buy_event(std::string_view name, int value) {
-  if (Engine::exists())
-    engine().services().analytics.event(std::string(name), std::string(kAnalyticsNumberKey), {},
-                                        value);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- layout
@@ -206,7 +198,7 @@ void SysMarket::buy(Pay pay) {
     buy_tapped();
     return;
   }
-  buy_event(buy_event_name(rec.title), pay == Pay::kMeteor ? 0 : 1);
+  analytics_event(buy_event_name(rec.title), pay == Pay::kMeteor ? 0 : 1);
   if (pay == Pay::kMeteor)
     add_money(g, -price);
   else

@@ -16,14 +16,6 @@ namespace {
 /// How much of the yellow tail grows per frame after an upgrade.
 constexpr double kUpeffStep = 0.01;
 
-/// A number-valued event exactly as analytics_event() sends it; the wrapper
-/// lives in the app library, which the game libraries cannot link against.
-void stat_event(std::string_view name, int value) {
-  if (Engine::exists())
-    engine().services().analytics.event(std::string(name), std::string(kAnalyticsNumberKey), {},
-                                        static_cast<double>(value));
-}
-
 /// The planet to train: selected, in the catalogue and owned.
 bool trainable(const GameState& s) {
   return valid_kind(s.selinv) && s.inv[s.selinv] == 1;
@@ -90,7 +82,7 @@ void SysUpg::upgrade(int s) {
     show_message(kNotEnoughMeteor, kNotEnoughMeteorKo);
     return;
   }
-  stat_event(kTrainingStats[s].event, before);
+  analytics_event(kTrainingStats[s].event, before);
   add_money(g, -price[s]);
   level = std::min(kStatMax, before + 1);
   storage_save();
