@@ -511,5 +511,19 @@ TEST_F(CloudBackupTest, ButtonsSitInTheFreeCornerOnEveryDisplay) {
   EXPECT_EQ(lobby().dialog3, 0);
 }
 
+TEST(CloudSettings, TheTokenComesFromTheCloudSectionOfTheSettingsFile) {
+  TempDir dir;
+  const auto path = dir.path() / "orbitkick.ini";
+  const std::string tok = "7." + std::string(64, 'c');
+  std::ofstream(path) << "[servers]\ncloud=http://127.0.0.1:9999\n[cloud]\ntoken=" << tok << "\n";
+  settings() = Settings{};
+  EXPECT_EQ(settings().cloud_token, "");
+  std::string err;
+  ASSERT_TRUE(load_settings(path, &err)) << err;
+  EXPECT_EQ(settings().cloud_server, "http://127.0.0.1:9999");
+  EXPECT_EQ(settings().cloud_token, tok);
+  settings() = Settings{};
+}
+
 }  // namespace
 }  // namespace ok::test
