@@ -14,6 +14,9 @@ namespace {
 
 constexpr std::string_view kSlotPath = "/server/cloud/slot";
 constexpr std::string_view kVersionFile = "cloud.ini";
+/// Replies nobody was there to hear (the lobby was not shown) are forgotten
+/// after this many newer requests.
+constexpr std::size_t kMaxPending = 16;
 
 bool http_address(const std::string& url) {
   auto starts = [&url](std::string_view prefix) {
@@ -141,6 +144,11 @@ void CloudSlot::applied(long long version) {
   save_version();
 }
 
+void CloudSlot::remember(Pending p) {
+  pending_.push_back(p);
+  if (pending_.size() > kMaxPending) pending_.erase(pending_.begin());
+}
+
 bool CloudSlot::pending(int handle) const {
   return std::any_of(pending_.begin(), pending_.end(),
                      [handle](const Pending& p) { return p.handle == handle; });
@@ -157,7 +165,7 @@ int CloudSlot::synchronise(HttpClient& http) {
   req.timeout_ms = kRequestTimeoutMs;
   req.max_body = kMaxReply;
   const int h = http.send(req);
-  pending_.push_back({h, Kind::Sync, conditional});
+  remember({h, Kind::Sync, conditional});
   return h;
 }
 
@@ -186,7 +194,7 @@ int CloudSlot::send_store(HttpClient& http, const std::string& text, const std::
   req.timeout_ms = kRequestTimeoutMs;
   req.max_body = kMaxReply;
   const int h = http.send(req);
-  pending_.push_back({h, Kind::Store, false});
+  remember({h, Kind::Store, false});
   return h;
 }
 

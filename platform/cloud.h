@@ -101,6 +101,7 @@ class CloudSlot {
     Kind kind;
     bool conditional;  // a sync that sent If-None-Match
   };
+  void remember(Pending p);
   std::vector<Pending> pending_;
 };
 

@@ -223,6 +223,22 @@ TEST_F(CloudSlotTest, NoServerOrNoNetworkIsAFailureWithNoReply) {
   EXPECT_EQ(a.version(), 0);
 }
 
+TEST_F(CloudSlotTest, RepliesNobodyHeardAreForgottenAfterAWhile) {
+  CloudSlot a = device(dir_a, token);
+  http.set_offline(true);
+  const int first = a.synchronise(http);
+  int last = first;
+  for (int i = 0; i < 16; ++i) last = a.synchronise(http);
+  EXPECT_FALSE(a.pending(first));
+  EXPECT_TRUE(a.pending(last));
+  std::vector<HttpReply> done;
+  http.poll(done);
+  ASSERT_EQ(done.size(), 17u);
+  EXPECT_FALSE(a.take(as_event(done.front())));
+  EXPECT_TRUE(a.take(as_event(done.back())));
+  EXPECT_FALSE(a.pending(last));
+}
+
 // A server that answers every request with one canned reply.
 class CannedServer {
  public:

@@ -18,6 +18,7 @@
 #include "app/view_scaling.h"
 #include "app/wiring.h"
 #include "campaign/progress.h"
+#include "campaign/sys_tutorial.h"
 #include "platform/base64.h"
 #include "platform/cloud_server_process.h"
 #include "platform/engine.h"
@@ -228,6 +229,9 @@ TEST_F(CloudBackupTest, UploadThenDownloadOnAFreshDeviceRestoresTheSave) {
   EXPECT_EQ(g.language, "ko");
   EXPECT_EQ(g.tuto, kTutoDone);
   EXPECT_EQ(lobby().lang_space, "우주 세계");
+  // The fresh profile's tutorial has nothing left to teach the restored one.
+  h->run(1);
+  EXPECT_EQ(tutorial(), nullptr);
   std::vector<std::string> used;
   ASSERT_TRUE(coupon_load("m", used));
   EXPECT_EQ(used, std::vector<std::string>{"ABCDEF123456"});
