@@ -28,6 +28,35 @@ bool http_address(const std::string& url) {
   return starts("http://") || starts("https://");
 }
 
+/// The host of an http(s) address; nothing when it names a user or is empty.
+std::optional<std::string> host_of(const std::string& url) {
+  const std::size_t start = url.find("://") + 3;
+  const std::size_t end = url.find_first_of("/?#", start);
+  const std::string authority =
+      url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  if (authority.empty() || authority.find('@') != std::string::npos) return std::nullopt;
+  std::string host;
+  if (authority.front() == '[') {
+    const std::size_t close = authority.find(']');
+    if (close == std::string::npos) return std::nullopt;
+    host = authority.substr(0, close + 1);
+  } else {
+    host = authority.substr(0, authority.find(':'));
+  }
+  for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (host.empty()) return std::nullopt;
+  return host;
+}
+
+/// Plain http carries the token in the clear: only to this machine.
+bool plain_http_allowed(const std::string& url, const std::string& host) {
+  if (std::tolower(static_cast<unsigned char>(url[4])) == 's') return true;  // https
+  const bool dotted = std::all_of(host.begin(), host.end(), [](char c) {
+    return c == '.' || std::isdigit(static_cast<unsigned char>(c));
+  });
+  return host == "localhost" || host == "[::1]" || (dotted && host.rfind("127.", 0) == 0);
+}
+
 std::string entity_tag(long long version) {
   return "\"" + std::to_string(version) + "\"";
 }
@@ -102,8 +131,11 @@ void CloudSlot::configure(std::string base_url, std::string token) {
 }
 
 int CloudSlot::start() {
-  if (!http_address(base_))
+  const auto host = http_address(base_) ? host_of(base_) : std::nullopt;
+  if (!host)
     status_ = kNoServer;
+  else if (!plain_http_allowed(base_, *host))
+    status_ = kPlainRemote;
   else if (!cloud_token_form(token_))
     status_ = kNoAccount;
   else

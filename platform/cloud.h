@@ -47,6 +47,8 @@ class CloudSlot {
   static constexpr int kNotStarted = 1;
   static constexpr int kNoServer = 2;   ///< no usable http(s) address
   static constexpr int kNoAccount = 3;  ///< no token, or not of the account form
+  /// Plain http to another machine: the token would travel in the clear.
+  static constexpr int kPlainRemote = 4;
   static constexpr int kRequestTimeoutMs = 15000;
   /// The server keeps at most 256 KiB of data; its JSON reply is a little more.
   static constexpr std::size_t kMaxReply = 512 * 1024;

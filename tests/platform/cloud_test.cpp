@@ -87,6 +87,13 @@ TEST(CloudSlotStatus, ReadyOnlyWithAnHttpAddressAndAnAccountToken) {
   const std::vector<Case> cases = {
       {"http://127.0.0.1:8470", good, CloudSlot::kReady},
       {"HTTPS://cloud.example/", good, CloudSlot::kReady},
+      {"https://cloud.example:8443/base", good, CloudSlot::kReady},
+      {"http://localhost:8470", good, CloudSlot::kReady},
+      {"http://[::1]:8470", good, CloudSlot::kReady},
+      {"http://cloud.example:8470", good, CloudSlot::kPlainRemote},
+      {"http://127.0.0.1.evil.example", good, CloudSlot::kPlainRemote},
+      {"http://user@127.0.0.1:8470", good, CloudSlot::kNoServer},
+      {"http://:8470", good, CloudSlot::kNoServer},
       {"", good, CloudSlot::kNoServer},
       {"ftp://127.0.0.1", good, CloudSlot::kNoServer},
       {"127.0.0.1:8470", good, CloudSlot::kNoServer},
