@@ -61,7 +61,8 @@ class CloudSlot {
   int status() const { return status_; }
 
   /// Asks for the slot's content unless it is still at the version this
-  /// device holds. Returns the request's handle.
+  /// device holds. Returns the request's handle; 0 (nothing sent) while the
+  /// service is not ready, as for the two below.
   int synchronise(HttpClient& http);
   /// Stores `text` with `description` if the slot is still at the version
   /// this device holds (never written, when it holds none).
