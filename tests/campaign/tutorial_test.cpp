@@ -4,8 +4,11 @@
 // the planet screen. Every screen and hook of the game is real.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/wiring.h"
@@ -25,6 +28,7 @@
 #include "match/touch_controls.h"
 #include "shell/screen_fixture.h"
 #include "shell/sys_lobby.h"
+#include "support/temp_dir.h"
 
 namespace ok::test {
 namespace {
@@ -41,6 +45,8 @@ class Pin : public Object {
 
 class TutorialTest : public ScreenTest {
  protected:
+  explicit TutorialTest(int display_w = 1920, int display_h = 1080)
+      : ScreenTest(display_w, display_h) {}
   void SetUp() override {
     wire_game();
     // The lessons are tested on their own; the opponent would take the ball.
@@ -275,6 +281,36 @@ TEST_F(TutorialTest, SystemScreenHintsFollowTheZoomAndTheSelection) {
   EXPECT_DOUBLE_EQ(t.x, W() - 24);
   EXPECT_DOUBLE_EQ(t.y, H() - 92);
   EXPECT_FALSE(text_drawn(en(TutoText::kChooseSystem)));
+}
+
+// A 20:9 display sees past the area the kit covers on this screen: the veil
+// still reaches every edge, and the hole stays clear.
+class WideTutorialTest : public TutorialTest {
+ protected:
+  WideTutorialTest() : TutorialTest(2400, 1080) {}
+};
+
+TEST_F(WideTutorialTest, SystemScreenVeilReachesTheEdgesOfAWideDisplay) {
+  ASSERT_DOUBLE_EQ(W(), 1000);
+  profile_at(0);
+  create_tutorial();
+  e().start("rm_system");
+  h.run(1);
+  auto v = veil(false);
+  ASSERT_EQ(v.size(), 4u);
+  EXPECT_LE(v[0].x, 0);
+  EXPECT_GE(v[1].x2, W());
+  EXPECT_LE(v[2].y, 0);
+  EXPECT_GE(v[3].y2, H());
+  SysSystem& s = *e().first<SysSystem>();
+  tap(s.hot_spot().cx, s.hot_spot().cy);
+  h.run_until([&] { return gs().system == 1; }, 200);
+  h.run(1);
+  expect_hole(hole(true), s.join_box());
+  v = veil(true);
+  ASSERT_EQ(v.size(), 4u);
+  EXPECT_GE(v[1].x2, W());
+  EXPECT_GE(v[3].y2, H());
 }
 
 TEST_F(TutorialTest, PlanetScreenLevelTapThenVs) {
@@ -529,20 +565,26 @@ TEST_F(TutorialTest, ScoreboardLessonThenTheMatchEndsIntoTheResult) {
   EXPECT_EQ(saved().tuto, 12);
 }
 
-class ClassicScoreboard : public TutorialTest, public ::testing::WithParamInterface<bool> {};
+struct BoardCase {
+  int style;  ///< UIstyle: 0 Classic, 1 Fancy
+  bool key;   ///< U instead of a tap
+};
+class ScoreboardLesson : public TutorialTest, public ::testing::WithParamInterface<BoardCase> {};
 
-// The Classic display has no tab: its clock text sits in the same place and
-// answers the same tap (or U), so the lesson can be passed there too.
-TEST_P(ClassicScoreboard, PassesTheLessonByTapOrU) {
-  const bool key = GetParam();
-  gs().UIstyle = 0;
+// A tap while a goal is pending passes the step but starts no scoreboard
+// timer; a later tap starts it and its end moves on. The Classic display has
+// no tab: its clock text sits in the same place and answers the same tap
+// (or U), so the lesson can be passed there too.
+TEST_P(ScoreboardLesson, GoalPendingTapThenALaterTapOrU) {
+  const BoardCase c = GetParam();
+  gs().UIstyle = c.style;
   start_match();
-  ASSERT_EQ(gs().UIstyle, 0);
+  ASSERT_EQ(gs().UIstyle, c.style);
   gs().tuto = 9;
+  h.run_until([&] { return ctrl().timer_value(SysIngame::kScoreboardTimer) < 0; }, 300);
   h.run(1);
   expect_hole(hole(), tuto_scoreboard_hole(W()));
   hint_text(en(TutoText::kScoreboard));
-  // A tap while a goal is pending passes the step but starts no timer.
   goal_in(true);
   h.touch_down(0, W() / 2, 30);
   h.run(1);
@@ -552,7 +594,7 @@ TEST_P(ClassicScoreboard, PassesTheLessonByTapOrU) {
   wait_for_play();
   h.run(5);
   EXPECT_EQ(gs().tuto, 10);
-  if (key) {
+  if (c.key) {
     h.key_down(Key::U);
     h.run(1);
     h.key_up(Key::U);
@@ -569,7 +611,9 @@ TEST_P(ClassicScoreboard, PassesTheLessonByTapOrU) {
   h.run_until([&] { return e().room() == kResultRoom; }, 200);
   EXPECT_EQ(e().room(), kResultRoom);
 }
-INSTANTIATE_TEST_SUITE_P(TapOrKey, ClassicScoreboard, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(StylesAndInputs, ScoreboardLesson,
+                         ::testing::Values(BoardCase{0, false}, BoardCase{0, true},
+                                           BoardCase{1, false}, BoardCase{1, true}));
 
 TEST_F(TutorialTest, PausedMatchHoldsTheLessonsAndTheirHints) {
   start_match();
@@ -659,6 +703,74 @@ TEST_P(TutorialShots, MatchHints) {
   hint_text(tuto_text(TutoText::kScoreboard, lang_ko()));
 }
 INSTANTIATE_TEST_SUITE_P(Languages, TutorialShots, ::testing::Values("en", "ko"));
+
+// --- the whole tutorial through the real binary ---
+
+int run_game(const std::filesystem::path& dir, const std::string& args) {
+  const std::string cmd = "cd '" + dir.string() +
+                          "' && LANG=C SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" OK_BINARY_DIR
+                          "/orbitkick' --headless --save-dir save --seed 7 " +
+                          args + " > run.log 2>&1";
+  return std::system(cmd.c_str());
+}
+
+nlohmann::json read_dump(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  if (!in) {
+    ADD_FAILURE() << "no dump " << file;
+    return nlohmann::json::object();
+  }
+  return nlohmann::json::parse(in, nullptr, false);
+}
+
+bool has(const nlohmann::json& list, const std::string& item) {
+  if (!list.is_array()) return false;
+  return std::any_of(list.begin(), list.end(), [&](const nlohmann::json& v) { return v == item; });
+}
+
+TEST(TutorialScript, AFreshSaveThroughTheWholeTutorialToTheReward) {
+  TempDir dir;
+  ASSERT_EQ(run_game(dir.path(), "--script '" OK_SOURCE_DIR "/tests/scripts/tutorial_full.txt'"),
+            0);
+  struct Step {
+    const char* dump;
+    const char* room;
+    int tuto;
+  };
+  for (const Step s :
+       {Step{"01_lobby", "rm_lobby", 0}, Step{"02_system", "rm_system", 0},
+        Step{"03_level_chosen", "rm_planet", 1}, Step{"04_match", "rm_ingame", 2},
+        Step{"05_goal_lesson", "rm_ingame", 7}, Step{"06_scoreboard_lesson", "rm_ingame", 9},
+        Step{"07_result", "rm_result", 11}, Step{"08_planet", "rm_planet", 12},
+        Step{"09_reward", "rm_planet", 13}}) {
+    SCOPED_TRACE(s.dump);
+    const auto d = read_dump(dir.path() / (std::string(s.dump) + ".json"));
+    EXPECT_EQ(d["room"], s.room);
+    EXPECT_EQ(d["state"]["tuto"], s.tuto);
+  }
+  const auto lobby = read_dump(dir.path() / "01_lobby.json");
+  EXPECT_EQ(lobby["state"]["nick"], "Nova7");
+  EXPECT_TRUE(lobby["dialogs_open"].empty());
+
+  // The tutorial match pays like any other; the reward comes on top.
+  const auto result = read_dump(dir.path() / "07_result.json");
+  const std::int64_t reward = result["state"]["reward"].get<double>();
+  EXPECT_GT(reward, 0);
+  EXPECT_EQ(result["state"]["money"], reward);
+  const auto end = read_dump(dir.path() / "10_end.json");
+  EXPECT_EQ(end["state"]["tuto"], 13);
+  EXPECT_EQ(end["state"]["money"], reward + 50);
+  EXPECT_TRUE(has(end["messages"], "Tutorial Complete: 50 Meteor got it!"));
+  EXPECT_TRUE(has(end["sounds"], "snd_coin"));
+  EXPECT_TRUE(end["dialogs_open"].empty());
+
+  // The next run finds the tutorial complete on disk.
+  ASSERT_EQ(run_game(dir.path(), "--frames 300 --dump-state again.json"), 0);
+  const auto again = read_dump(dir.path() / "again.json");
+  EXPECT_EQ(again["room"], "rm_lobby");
+  EXPECT_EQ(again["state"]["tuto"], 13);
+  EXPECT_EQ(again["state"]["money"], reward + 50);
+}
 
 }  // namespace
 }  // namespace ok::test
