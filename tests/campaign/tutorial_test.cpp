@@ -702,6 +702,23 @@ TEST_P(TutorialShots, MatchHints) {
   shot_file("step9");
   hint_text(tuto_text(TutoText::kScoreboard, lang_ko()));
 }
+TEST_P(TutorialShots, ResultAndPlanetHints) {
+  start_match();
+  gs().language = GetParam();
+  gs().tuto = 11;
+  h.run_until([&] { return e().room() == kResultRoom; }, 200);
+  ASSERT_EQ(e().room(), kResultRoom);
+  SysResult& r = *e().first<SysResult>();
+  h.run_until([&] { return r.countup_done(); }, 900);
+  shot_file("result");
+  hint_text(tuto_text(TutoText::kContinue, lang_ko()));
+  tap(SysResult::button_box(0).cx, SysResult::button_box(0).cy);
+  h.run(1);
+  ASSERT_EQ(e().room(), "rm_planet");
+  shot_file("planet12");
+  hint_text(tuto_text(TutoText::kFinally, lang_ko()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, TutorialShots, ::testing::Values("en", "ko"));
 
 // --- the whole tutorial through the real binary ---
