@@ -232,6 +232,18 @@ INSTANTIATE_TEST_SUITE_P(Steps, TutorialCreation,
                                            CreationCase{7, 7, true}, CreationCase{12, 12, true},
                                            CreationCase{13, 13, false}));
 
+// A profile that becomes complete some other way (a cloud download) ends the overlay.
+TEST_F(TutorialTest, OverlayEndsOnceTheProfileIsComplete) {
+  profile_at(3);
+  e().start("rm_lobby");
+  h.run(1);
+  ASSERT_NE(tutorial(), nullptr);
+  gs().tuto = kTutoDone;
+  h.run(1);
+  EXPECT_EQ(tutorial(), nullptr);
+  EXPECT_EQ(gs().money, 0);  // no reward for a tutorial not played here
+}
+
 // --- menu screens ---
 
 TEST_F(TutorialTest, LobbyPointsAtTheModePanelOnceTheNicknameIsGiven) {
