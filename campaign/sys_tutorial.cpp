@@ -190,6 +190,7 @@ void SysTutorial::match_step() {
   SysIngame* c = match_controller();
   if (!c || match_paused()) return;
   GameState& g = gs();
+  keyboard_lessons();
   if (g.tuto == 3) {
     const Grab gr = grab();
     if (gr.me && flt(gr.dist, gr.range)) ++tuto3time;
@@ -201,6 +202,26 @@ void SysTutorial::match_step() {
     const bool ending = c->on == 1 && c->enddo == 2;
     if (c->timer_value(SysIngame::kMatchEndTimer) < 0 && !ending)
       c->set_timer(SysIngame::kMatchEndTimer, 1);
+  }
+}
+
+// On a keyboard the lessons that the touch controls pass work with the keys
+// that do the same thing: W, A, S, D move, F charges and fires.
+void SysTutorial::keyboard_lessons() {
+  if (fne(match_alp(), 0)) return;
+  const Input& in = engine().input();
+  GameState& g = gs();
+  if (g.tuto == 2 &&
+      (in.key_held(Key::W) || in.key_held(Key::A) || in.key_held(Key::S) || in.key_held(Key::D))) {
+    g.tuto = 3;
+  } else if (g.tuto == 4 && in.key_held(Key::F)) {
+    g.tuto = 5;
+  } else if (g.tuto == 5 && in.key_released(Key::F)) {
+    ParPlayer* me = body_of(g.mytid[0]);
+    if (me && fge(me->sgage, sgagemin(me->speed(), me->reach(), me->shtp, me->gvp))) {
+      g.tuto = 6;
+      start_shot_check();
+    }
   }
 }
 

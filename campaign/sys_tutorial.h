@@ -43,6 +43,7 @@ class SysTutorial : public Object {
  private:
   void planet_step();
   void match_step();
+  void keyboard_lessons();
   void classic_scoreboard_tap();
   void complete();
   void draw_lobby();

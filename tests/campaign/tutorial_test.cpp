@@ -478,6 +478,31 @@ TEST_F(TutorialTest, ShootingLessonCountsOnlyShotsThatGetAway) {
   EXPECT_DOUBLE_EQ(hint_text(en(TutoText::kMakeGoal)).y, 57);
 }
 
+TEST_F(TutorialTest, KeyboardPlayersPassTheMoveAndShotLessonsToo) {
+  start_match();
+  h.key_down(Key::D);
+  h.run(1);
+  EXPECT_EQ(gs().tuto, 3);
+  h.key_up(Key::D);
+  gs().tuto = 4;
+  h.key_down(Key::F);
+  h.run(1);
+  EXPECT_EQ(gs().tuto, 5);
+  // Letting go with nothing charged passes nothing.
+  h.key_up(Key::F);
+  h.run(1);
+  EXPECT_EQ(gs().tuto, 5);
+  // With the ball held, F charges and its release passes the lesson.
+  pin_ball(700, 625, 30);
+  h.key_down(Key::F);
+  h.run(2);
+  h.key_up(Key::F);
+  h.run(1);
+  EXPECT_EQ(gs().tuto, 6);
+  EXPECT_GE(tut().timer_value(SysTutorial::kCheckTimer), 0);
+  unpin();
+}
+
 TEST_F(TutorialTest, ProgressCirclesLightTheAttemptInProgress) {
   start_match();
   gs().tuto = 5;
