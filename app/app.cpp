@@ -11,7 +11,6 @@
 
 #include "app/rooms.h"
 #include "app/script.h"
-#include "app/settings.h"
 #include "app/startup.h"
 #include "app/state_dump.h"
 #include "app/wiring.h"
@@ -19,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/sdl_events.h"
 #include "platform/services.h"
+#include "platform/settings.h"
 #include "state/game_state.h"
 #include "state/hooks.h"
 

@@ -4,13 +4,13 @@
 #include <cstdio>
 
 #include "app/set_field.h"
-#include "app/settings.h"
 #include "app/sys_pers.h"
 #include "app/view_scaling.h"
 #include "campaign/progress.h"
 #include "platform/engine.h"
 #include "platform/reals.h"
 #include "platform/services.h"
+#include "platform/settings.h"
 #include "state/game_state.h"
 #include "state/saves.h"
 

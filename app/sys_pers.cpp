@@ -5,10 +5,10 @@
 #include <string>
 
 #include "app/music.h"
-#include "app/settings.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/notifications.h"
+#include "platform/settings.h"
 #include "state/game_state.h"
 #include "state/saves.h"
 

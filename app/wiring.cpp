@@ -2,7 +2,6 @@
 
 #include "ai/sys_ai.h"
 #include "app/music.h"
-#include "app/settings.h"
 #include "app/state_dump.h"
 #include "app/sys_pers.h"
 #include "campaign/rewards.h"
@@ -15,6 +14,7 @@
 #include "match/touch_controls.h"
 #include "platform/cloud.h"
 #include "platform/engine.h"
+#include "platform/settings.h"
 #include "shell/cloud.h"
 #include "shell/cloud_buttons.h"
 #include "shell/daily_reward.h"

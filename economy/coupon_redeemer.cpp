@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/settings.h"
 #include "platform/engine.h"
 #include "platform/http.h"
+#include "platform/settings.h"
 #include "shell/menu_kit.h"
 #include "state/saves.h"
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
-#include "app/settings.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/http.h"
+#include "platform/settings.h"
 #include "shell/menu_kit.h"
 #include "shell/sys_lobby.h"
 #include "state/game_state.h"

@@ -1,7 +1,7 @@
 #include "shell/sys_credit.h"
 
-#include "app/settings.h"
 #include "platform/engine.h"
+#include "platform/settings.h"
 
 namespace ok {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/settings.h"
 #include "platform/engine.h"
 #include "platform/services.h"
+#include "platform/settings.h"
 #include "shell/menu_kit.h"
 #include "state/saves.h"
 

@@ -11,20 +11,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/analytics.h"
 #include "app/music.h"
 #include "app/rooms.h"
-#include "app/settings.h"
 #include "app/wiring.h"
 #include "campaign/progress.h"
 #include "match/catalogue.h"
 #include "match/match_hooks.h"
 #include "match/pause.h"
+#include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/notifications.h"
 #include "platform/reals.h"
 #include "platform/services.h"
+#include "platform/settings.h"
 #include "shell/lobby_hooks.h"
 #include "state/game_state.h"
 #include "state/hooks.h"

@@ -26,9 +26,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/settings.h"
 #include "economy/money_screen.h"
 #include "platform/files.h"
+#include "platform/settings.h"
 #include "shell/screen_fixture.h"
 #include "state/saves.h"
 #include "support/temp_dir.h"

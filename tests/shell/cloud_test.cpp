@@ -14,7 +14,6 @@
 #include <thread>
 
 #include "app/rooms.h"
-#include "app/settings.h"
 #include "app/view_scaling.h"
 #include "app/wiring.h"
 #include "campaign/progress.h"
@@ -25,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/reals.h"
+#include "platform/settings.h"
 #include "shell/cloud.h"
 #include "shell/cloud_buttons.h"
 #include "shell/lobby_hooks.h"

@@ -23,11 +23,11 @@
 #include <mutex>
 #include <thread>
 
-#include "app/settings.h"
 #include "app/wiring.h"
 #include "platform/device.h"
 #include "platform/files.h"
 #include "platform/http.h"
+#include "platform/settings.h"
 #include "shell/screen_fixture.h"
 #include "shell/sys_lobby.h"
 #include "support/temp_dir.h"

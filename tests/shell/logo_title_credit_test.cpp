@@ -1,8 +1,8 @@
 // The logo's timeline, the title screen's ways out and the credits screen's
 // social button, version and Back.
-#include "app/settings.h"
 #include "platform/files.h"
 #include "platform/services.h"
+#include "platform/settings.h"
 #include "shell/screen_fixture.h"
 #include "shell/sys_credit.h"
 #include "shell/sys_logo.h"
