@@ -68,6 +68,7 @@ class Gfx {
   // --- sprites, by name, loaded on first use from the asset folder ---
   /// Id of a sprite; a missing or broken file is reported once and gets a stand-in.
   int sprite(std::string_view name);
+  /// Stays valid for the whole run, whatever loads later.
   const SpriteInfo& sprite_info(int spr) const;
   void draw_sprite(int spr, int frame, double x, double y, double xscale = 1, double yscale = 1,
                    double angle_deg = 0, Rgb tint = kWhite, double alpha = 1);

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <deque>
 #include <list>
 #include <map>
 #include <set>
@@ -98,7 +99,8 @@ struct Gfx::Impl {
   // sprites
   bool manifest_read = false;
   detail::IniSections manifest;
-  std::vector<detail::GfxSprite> sprites;
+  // A deque, so a SpriteInfo reference stays valid while more sprites load.
+  std::deque<detail::GfxSprite> sprites;
   std::unordered_map<std::string, int> sprite_ids;
   std::vector<std::string> failures;
   std::set<std::string> reported;
