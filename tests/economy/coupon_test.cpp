@@ -5,18 +5,13 @@
 #include "economy/coupon.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -31,9 +26,7 @@
 #include "platform/settings.h"
 #include "shell/screen_fixture.h"
 #include "state/saves.h"
-#include "support/temp_dir.h"
-
-extern char** environ;
+#include "support/game_server.h"
 
 namespace ok::test {
 namespace {
@@ -120,8 +113,6 @@ TEST(CouponRules, MessagesWithAmountAndStatus) {
 
 // ---------------------------------------------------------------- servers
 
-const std::string kServerBin = std::string(OK_BINARY_DIR) + "/server/orbitkick-server";
-
 std::string slurp(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;
@@ -129,80 +120,29 @@ std::string slurp(const std::filesystem::path& p) {
   return s.str();
 }
 
-/// Starts the server binary with `args`; its stdout goes to `out_fd`, its stderr to `err_path`.
-pid_t spawn_server(const std::vector<std::string>& args, int out_fd, const std::string& err_path) {
-  std::vector<std::string> all{kServerBin};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, kServerBin.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-/// The real server on a free loopback port with a fresh database.
+/// The real server on a free loopback port with a fresh database; killed at
+/// once when done: the database goes with the test, and a clean stop would
+/// wait for the connection the game keeps open.
 class CouponServer {
  public:
-  CouponServer() {
-    db_ = (dir_.path() / "server.db").string();
-    log_ = (dir_.path() / "access.log").string();
-    const std::string config = (dir_.path() / "server.ini").string();
+  CouponServer() : server_(std::chrono::milliseconds(0)) {
+    const std::string config = (server_.dir() / "server.ini").string();
     std::ofstream(config) << "coupon_fail_limit = 100000\n";
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return;
-    pid_ = spawn_server({"--config", config, "--db", db_, "--port", "0"}, fds[1], log_);
-    close(fds[1]);
-    std::string got;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (pid_ > 0 && got.find('\n') == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline) {
-      pollfd p{fds[0], POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      char buf[256];
-      const ssize_t n = read(fds[0], buf, sizeof buf);
-      if (n <= 0) break;
-      got.append(buf, static_cast<std::size_t>(n));
-    }
-    close(fds[0]);
-    const std::string prefix = "listening on 127.0.0.1:";
-    if (got.rfind(prefix, 0) == 0) port_ = std::atoi(got.c_str() + prefix.size());
+    server_.start({"--config", config});
   }
-  ~CouponServer() {
-    if (pid_ > 0) {
-      // The database goes with the test; a clean stop would wait for the
-      // connection the game keeps open.
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  CouponServer(const CouponServer&) = delete;
-  CouponServer& operator=(const CouponServer&) = delete;
 
-  bool started() const { return port_ > 0; }
-  std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  bool started() const { return server_.running(); }
+  const std::string& error() const { return server_.error(); }
+  std::string base() const { return server_.url(); }
 
   /// `coupon add` on this database; returns the stored code.
   std::string add(const std::string& type, long long amount, const std::string& code,
                   int uses = 1) const {
-    const std::string out = (dir_.path() / "admin.out").string();
-    const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const pid_t pid =
-        spawn_server({"--db", db_, "coupon", "add", "--type", type, "--amount",
-                      std::to_string(amount), "--code", code, "--uses", std::to_string(uses)},
-                     fd, (dir_.path() / "admin.err").string());
-    close(fd);
-    int status = -1;
-    if (pid > 0) waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(dir_.path() / "admin.err");
-    const std::string text = slurp(out);
-    return text.substr(0, text.find('\n'));
+    const ServerCommand r =
+        server_.admin({"coupon", "add", "--type", type, "--amount", std::to_string(amount),
+                       "--code", code, "--uses", std::to_string(uses)});
+    EXPECT_TRUE(r.ok()) << r.err;
+    return r.out.substr(0, r.out.find('\n'));
   }
 
   /// Coupon checks the server has logged so far (each line is written just
@@ -210,7 +150,7 @@ class CouponServer {
   int checks() const {
     int n = 0;
     for (int i = 0; i < 50; ++i) {
-      const std::string log = slurp(log_);
+      const std::string log = slurp(server_.log_path());
       n = 0;
       for (auto at = log.find("check_coupon"); at != std::string::npos;
            at = log.find("check_coupon", at + 1))
@@ -221,10 +161,7 @@ class CouponServer {
   }
 
  private:
-  TempDir dir_;
-  std::string db_, log_;
-  pid_t pid_ = -1;
-  int port_ = -1;
+  GameServer server_;
 };
 
 /// A loopback HTTP responder that answers each request with what `reply`
@@ -394,7 +331,7 @@ class CouponScreenTest : public ScreenTest {
 class CouponServerTest : public CouponScreenTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(server.started()) << "cannot start " << kServerBin;
+    ASSERT_TRUE(server.started()) << server.error();
     settings().coupon_server = server.base();
   }
   CouponServer server;

@@ -12,16 +12,16 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/cloud_server_process.h"
 #include "platform/files.h"
 #include "platform/http.h"
+#include "support/game_server.h"
 #include "support/temp_dir.h"
 
 namespace ok {
 namespace {
 
 using namespace std::chrono_literals;
-using test::CloudServer;
+using test::GameServer;
 
 // What the engine makes of a finished HTTP reply.
 AsyncEvent as_event(const HttpReply& r) {
@@ -52,8 +52,8 @@ CloudResult wait_result(HttpClient& http, CloudSlot& slot, int handle) {
 class CloudSlotTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    OK_NEED_CLOUD_SERVER();
-    ASSERT_TRUE(server.start());
+    OK_NEED_GAME_SERVER();
+    ASSERT_TRUE(server.start({"--listen", "127.0.0.1"}));
     token = server.add_account();
     ASSERT_TRUE(cloud_token_form(token)) << "account add printed something else";
     files::set_save_dir(dir_a.path());
@@ -72,7 +72,7 @@ class CloudSlotTest : public ::testing::Test {
     return wait_result(http, s, s.store(http, text, desc));
   }
 
-  CloudServer server;
+  GameServer server;
   std::string token;
   test::TempDir dir_a, dir_b;
   HttpClient http;

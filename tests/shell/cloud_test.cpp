@@ -19,7 +19,6 @@
 #include "campaign/progress.h"
 #include "campaign/sys_tutorial.h"
 #include "platform/base64.h"
-#include "platform/cloud_server_process.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/http.h"
@@ -34,6 +33,7 @@
 #include "state/constants.h"
 #include "state/game_state.h"
 #include "state/saves.h"
+#include "support/game_server.h"
 #include "support/headless_engine.h"
 
 namespace ok::test {
@@ -65,8 +65,8 @@ std::string unavailable(const std::string& why) {
 class CloudBackupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    OK_NEED_CLOUD_SERVER();
-    ASSERT_TRUE(server.start());
+    OK_NEED_GAME_SERVER();
+    ASSERT_TRUE(server.start({"--listen", "127.0.0.1"}));
     token = server.add_account();
     ASSERT_TRUE(cloud_token_form(token));
     settings().cloud_server = server.url();
@@ -184,7 +184,7 @@ class CloudBackupTest : public ::testing::Test {
     return {all.begin() + static_cast<long>(mark), all.end()};
   }
 
-  CloudServer server;
+  GameServer server;
   std::string token;
   TempDir dir_a, dir_b;
   std::unique_ptr<HeadlessEngine> h;

@@ -4,13 +4,9 @@
 #include "shell/daily_reward.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,9 +26,7 @@
 #include "platform/settings.h"
 #include "shell/screen_fixture.h"
 #include "shell/sys_lobby.h"
-#include "support/temp_dir.h"
-
-extern char** environ;
+#include "support/game_server.h"
 
 namespace ok::test {
 namespace {
@@ -42,66 +36,12 @@ using namespace std::chrono_literals;
 // ------------------------------------------------------------ servers
 
 /// The game's own server binary on a free loopback port, in a time zone.
-class RealServer {
+/// No clean stop needed: the database is thrown away, and a kept-alive
+/// connection would hold a graceful stop for seconds.
+class RealServer : public GameServer {
  public:
-  explicit RealServer(const std::string& zone) {
-    const std::string bin = std::string(OK_BINARY_DIR) + "/server/orbitkick-server";
-    if (!std::filesystem::exists(bin)) {
-      error_ = "server binary missing (build orbitkick-server): " + bin;
-      return;
-    }
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return;
-    const std::string db = (dir_.path() / "server.db").string();
-    const std::string log = (dir_.path() / "server.log").string();
-    std::vector<std::string> args{bin, "--db", db, "--tz", zone, "--port", "0"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (posix_spawn(&pid_, bin.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string got;
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (pid_ > 0 && got.find('\n') == std::string::npos &&
-           std::chrono::steady_clock::now() < until) {
-      pollfd p{fds[0], POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      char buf[256];
-      const ssize_t n = read(fds[0], buf, sizeof buf);
-      if (n <= 0) break;
-      got.append(buf, static_cast<std::size_t>(n));
-    }
-    close(fds[0]);
-    const std::string prefix = "listening on 127.0.0.1:";
-    if (got.rfind(prefix, 0) == 0) port_ = std::atoi(got.c_str() + prefix.size());
-    if (port_ <= 0) error_ = "server did not start: " + got;
-  }
-  ~RealServer() { stop(); }
-  RealServer(const RealServer&) = delete;
-  RealServer& operator=(const RealServer&) = delete;
-
-  void stop() {
-    if (pid_ <= 0) return;
-    // No clean stop needed: the database is thrown away, and a kept-alive
-    // connection would hold a graceful stop for seconds.
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-  bool started() const { return port_ > 0; }
-  const std::string& error() const { return error_; }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
- private:
-  TempDir dir_;
-  pid_t pid_ = -1;
-  int port_ = -1;
-  std::string error_;
+  explicit RealServer(const std::string& zone) : GameServer(0ms) { start({"--tz", zone}); }
+  bool started() const { return running(); }
 };
 
 /// A listening socket on a free loopback port.
