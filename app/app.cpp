@@ -106,6 +106,9 @@ int app_main(int argc, char** argv) {
   }
   std::string display = c.display;
   if (display.empty() && script.display) display = *script.display;
+  // Without a size to pretend, the desktop asks the real display (below);
+  // headless runs pretend a common 16:9 one.
+  const bool ask_display = display.empty() && !c.headless;
   if (display.empty()) display = "1920x1080";
   if (!parse_display(display, so.display_w, so.display_h))
     return fail("--display wants WxH, for example 1920x1080, not " + display);
@@ -142,6 +145,11 @@ int app_main(int argc, char** argv) {
   gc.headless = c.headless;
   gc.asset_dir = asset_dir();
   if (!eng.gfx().init(gc, &err)) return fail("cannot open the display: " + err, 1);
+  if (ask_display && eng.gfx().display_size(so.display_w, so.display_h)) {
+    dev.display_w = so.display_w;
+    dev.display_h = so.display_h;
+    display = std::to_string(so.display_w) + "x" + std::to_string(so.display_h);
+  }
   // Without rasterising, headless frames cost almost nothing; frames that
   // are screenshot are drawn for real.
   eng.gfx().set_rasterize(!c.headless);

@@ -282,7 +282,9 @@ double Gfx::alpha() const {
 void Gfx::set_circle_precision(int segments) {
   impl_->circle_segments = std::clamp(segments, 3, 256);
 }
-void Gfx::set_texture_filtering(bool on) { impl_->filter = on; }
+void Gfx::set_texture_filtering(bool on) {
+  impl_->filter = on;
+}
 
 void Gfx::set_smoothing(bool on) {
   impl_->smooth = on;
@@ -426,6 +428,18 @@ Rgb Gfx::pixel(int x, int y) const {
   Uint8 r = 0, g = 0, b = 0;
   SDL_GetRGB(v, s->format, &r, &g, &b);
   return {r, g, b};
+}
+
+bool Gfx::display_size(int& w, int& h) const {
+  const auto& I = *impl_;
+  if (!I.win) return false;
+  SDL_DisplayMode mode;
+  const int index = SDL_GetWindowDisplayIndex(I.win);
+  if (SDL_GetDesktopDisplayMode(index < 0 ? 0 : index, &mode) != 0 || mode.w <= 0 || mode.h <= 0)
+    return false;
+  w = mode.w;
+  h = mode.h;
+  return true;
 }
 
 void Gfx::toggle_fullscreen() {

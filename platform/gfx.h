@@ -147,6 +147,9 @@ class Gfx {
 
   /// Window events: the desktop backend letterboxes the W x H area into the window.
   void toggle_fullscreen();
+  /// Size in physical pixels of the display the window is on; false headless
+  /// or when the platform cannot tell.
+  bool display_size(int& w, int& h) const;
 
  private:
   struct Impl;
