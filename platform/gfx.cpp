@@ -66,6 +66,25 @@ DrawRecord Gfx::Impl::rec(DrawRecord::Kind kind) const {
   return r;
 }
 
+void Gfx::Impl::record_shape(DrawRecord::Kind kind, double x1, double y1, double x2, double y2,
+                             bool outline) {
+  if (!recording) return;
+  DrawRecord r = rec(kind);
+  r.x = xf.x(x1), r.y = xf.y(y1), r.x2 = xf.x(x2), r.y2 = xf.y(y2);
+  r.outline = outline;
+  records.push_back(std::move(r));
+}
+
+DrawRecord Gfx::Impl::sprite_rec(const detail::GfxSprite& s, int frame, Rgb tint,
+                                 double opacity) const {
+  DrawRecord r = rec(DrawRecord::Kind::Sprite);
+  r.name = s.name;
+  r.frame = frame;
+  r.color = tint;
+  r.alpha = opacity;
+  return r;
+}
+
 void Gfx::Impl::use_draw_colour() {
   const Uint8 a = alpha8(alpha);
   SDL_SetRenderDrawColor(ren, col.r, col.g, col.b, a);
@@ -456,12 +475,7 @@ void Gfx::draw_rect(double x1, double y1, double x2, double y2, bool outline) {
   if (x2 < x1) std::swap(x1, x2);
   if (y2 < y1) std::swap(y1, y2);
   const auto& t = I.xf;
-  if (I.recording) {
-    DrawRecord r = I.rec(DrawRecord::Kind::Rect);
-    r.x = t.x(x1), r.y = t.y(y1), r.x2 = t.x(x2), r.y2 = t.y(y2);
-    r.outline = outline;
-    I.record(std::move(r));
-  }
+  I.record_shape(DrawRecord::Kind::Rect, x1, y1, x2, y2, outline);
   if (!I.raster || !I.ren || alpha8(I.alpha) == 0) return;
   I.use_draw_colour();
   // A rectangle covers its edge pixels: room span [x1, x2 + 1).
@@ -505,12 +519,7 @@ void Gfx::draw_roundrect(double x1, double y1, double x2, double y2, bool outlin
   if (x2 < x1) std::swap(x1, x2);
   if (y2 < y1) std::swap(y1, y2);
   const auto& t = I.xf;
-  if (I.recording) {
-    DrawRecord r = I.rec(DrawRecord::Kind::RoundRect);
-    r.x = t.x(x1), r.y = t.y(y1), r.x2 = t.x(x2), r.y2 = t.y(y2);
-    r.outline = outline;
-    I.record(std::move(r));
-  }
+  I.record_shape(DrawRecord::Kind::RoundRect, x1, y1, x2, y2, outline);
   if (!I.raster || !I.ren || alpha8(I.alpha) == 0) return;
   std::vector<SDL_FPoint> pts;
   if (!outline) {
@@ -595,12 +604,7 @@ void Gfx::draw_triangle(double x1, double y1, double x2, double y2, double x3, d
                         bool outline) {
   auto& I = *impl_;
   const auto& t = I.xf;
-  if (I.recording) {
-    DrawRecord r = I.rec(DrawRecord::Kind::Triangle);
-    r.x = t.x(x1), r.y = t.y(y1), r.x2 = t.x(x2), r.y2 = t.y(y2);
-    r.outline = outline;
-    I.record(std::move(r));
-  }
+  I.record_shape(DrawRecord::Kind::Triangle, x1, y1, x2, y2, outline);
   if (!I.raster || !I.ren || alpha8(I.alpha) == 0) return;
   if (outline) {
     const double o = 0.5;

@@ -156,13 +156,9 @@ void Gfx::draw_sprite(int spr, int frame, double x, double y, double xscale, dou
   const double px = t.x(x), py = t.y(y);
   const double sx = xscale * t.sx, sy = yscale * t.sy;
   if (I.recording) {
-    DrawRecord r = I.rec(DrawRecord::Kind::Sprite);
-    r.name = s->name;
-    r.frame = f;
+    DrawRecord r = I.sprite_rec(*s, f, tint, alpha);
     r.x = px, r.y = py;
     r.xscale = sx, r.yscale = sy, r.angle = angle_deg;
-    r.color = tint;
-    r.alpha = alpha;
     r.x2 = px + (inf.w - inf.xorig) * sx;
     r.y2 = py + (inf.h - inf.yorig) * sy;
     I.record(std::move(r));
@@ -205,13 +201,9 @@ void Gfx::draw_sprite_part(int spr, int frame, double left, double top, double w
   const int f = wrap_frame(frame, inf.frames);
   const auto& t = I.xf;
   if (I.recording) {
-    DrawRecord r = I.rec(DrawRecord::Kind::Sprite);
-    r.name = s->name;
-    r.frame = f;
+    DrawRecord r = I.sprite_rec(*s, f, tint, alpha);
     r.x = t.x(x), r.y = t.y(y), r.x2 = t.x(x + w), r.y2 = t.y(y + h);
     r.xscale = t.sx, r.yscale = t.sy;
-    r.color = tint;
-    r.alpha = alpha;
     I.record(std::move(r));
   }
   if (!I.raster || !I.ren || alpha8(alpha) == 0) return;
@@ -247,13 +239,9 @@ void Gfx::draw_sprite_tiled(int spr, int frame, double ox, double oy, Rgb tint, 
   const int f = wrap_frame(frame, inf.frames);
   const auto& t = I.xf;
   if (I.recording) {
-    DrawRecord r = I.rec(DrawRecord::Kind::Sprite);
-    r.name = s->name;
-    r.frame = f;
+    DrawRecord r = I.sprite_rec(*s, f, tint, alpha);
     r.x = t.x(ox), r.y = t.y(oy), r.x2 = I.w, r.y2 = I.h;
     r.xscale = t.sx, r.yscale = t.sy;
-    r.color = tint;
-    r.alpha = alpha;
     I.record(std::move(r));
   }
   if (!I.raster || !I.ren || alpha8(alpha) == 0 || t.sx <= 0 || t.sy <= 0) return;

@@ -126,6 +126,11 @@ struct Gfx::Impl {
     if (recording) records.push_back(std::move(r));
   }
   DrawRecord rec(DrawRecord::Kind kind) const;
+  /// Records a shape from (x1, y1) to (x2, y2), given in pass coordinates.
+  void record_shape(DrawRecord::Kind kind, double x1, double y1, double x2, double y2,
+                    bool outline);
+  /// A record of a sprite frame in a tint and opacity of its own.
+  DrawRecord sprite_rec(const detail::GfxSprite& s, int frame, Rgb tint, double opacity) const;
   void use_draw_colour();
   void fill_px(double x1, double y1, double x2, double y2);
   void line_px(double x1, double y1, double x2, double y2, double width);
