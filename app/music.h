@@ -1,20 +1,14 @@
-// The music tracks by sound index (0 the lobby and menu music, 1 and 2 the
-// match tracks), the match-track choice `rsr`, and applying the music volume.
+// The match-track choice `rsr`, the track names by index and applying the
+// music volume.
 #pragma once
 
-#include <array>
 #include <string_view>
+
+#include "match/music_tracks.h"
 
 namespace ok {
 
 struct GameState;
-
-inline constexpr std::array<std::string_view, 3> kMusicTracks = {
-    "snd_bgm1",       // 0: lobby and menus
-    "snd_bgm_match",  // 1: matches
-    "snd_bgm_boss",   // 2: the match against the SUN
-};
-inline constexpr int kMenuTrack = 0;
 
 /// Sound name of track `index`; the menu track for an index outside the table.
 std::string_view music_track(int index);

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "match/frameskip.h"
+#include "match/music_tracks.h"
 #include "match/rm_ingame.h"
 #include "match/sys_ingame.h"
 #include "match/touch_controls.h"
@@ -28,9 +29,6 @@ constexpr Text kQuestions[3] = {
     {"Are you sure you want to rematch?", "정말로 재경기를 진행하시겠습니까?"},
     {"Are you sure you want to abandon this game?", "정말로 이 경기를 포기하시겠습니까?"},
 };
-
-// Both match tracks; whichever the background services started is stopped.
-constexpr std::string_view kMatchTracks[] = {"snd_bgm_match", "snd_bgm_boss"};
 
 constexpr double kButtonAlpha = 0.75;
 constexpr double kTextScale = 0.25;
@@ -253,7 +251,9 @@ void Pause::on_room_start() {
 void Pause::on_room_end() {
   Engine& e = engine();
   if (SysFrameskip* f = frameskip()) f->destroy();
-  for (std::string_view t : kMatchTracks) e.audio().stop(t);
+  // Whichever match track the background services started is stopped.
+  for (std::size_t i = kFirstMatchTrack; i < kMusicTracks.size(); ++i)
+    e.audio().stop(kMusicTracks[i]);
   GameState& g = gs();
   if (e.gfx().image_loaded(g.bck_pitch)) e.gfx().free_image(g.bck_pitch);
   g.bck_pitch = kNoImage;

@@ -1,5 +1,6 @@
 #include "shell/sys_lobby.h"
 
+#include "match/music_tracks.h"
 #include "platform/engine.h"
 #include "shell/lobby_hooks.h"
 #include "state/game_state.h"
@@ -14,7 +15,7 @@ void SysLobby::on_create() {
   // 2. Options.
   option_load();
   // 3. Lobby music, once per run: the room is kept, so it is never restarted.
-  e.audio().play("snd_bgm1", 0, true);
+  e.audio().play(kMusicTracks[kMenuTrack], 0, true);
   // 4. Profile; a new one asks for its nickname at once.
   getnick = 0;
   const std::string device_lang = e.device().language();
