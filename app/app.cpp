@@ -207,6 +207,7 @@ int app_main(int argc, char** argv) {
           diverged = true;
           std::fprintf(stderr, "orbitkick: replay diverged from the recording at frame %lld\n",
                        frame);
+          exit_code = 3;
         }
       } else if (l->cmd == ScriptLine::Cmd::Quit) {
         if (rec) *rec << frame << " quit\n";
@@ -214,9 +215,15 @@ int app_main(int argc, char** argv) {
       }
     }
     after_frame.clear();
-    // Every five seconds a recording notes a checksum of the state.
-    if (rec && frame % 300 == 0) *rec << format_check(frame, state_checksum()) << "\n";
-    if (c.frames > 0 && frame >= c.frames) eng.request_quit();
+    if (c.frames > 0 && frame >= c.frames && !eng.quit_requested()) {
+      // The recording ends where the run did, so it replays on its own.
+      if (rec) *rec << frame << " quit\n";
+      eng.request_quit();
+    }
+    // Every five seconds, and on the last frame, a recording notes a checksum
+    // of the state, so a replay proves its end state too.
+    if (rec && (frame % 300 == 0 || eng.quit_requested()))
+      *rec << format_check(frame, state_checksum()) << "\n";
   });
 
   eng.start("rm_init");

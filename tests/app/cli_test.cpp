@@ -137,6 +137,7 @@ TEST(Cli, ARecordedSessionReplaysToTheSameState) {
                         " --script " + (t.path() / "bad.txt").string(),
                     t);
   EXPECT_NE(c.err.find("diverged from the recording at frame 300"), std::string::npos) << c.err;
+  EXPECT_NE(c.code, 0);
 }
 
 TEST(Cli, MissingOrCorruptArtIsReportedOnceAndTheGameRunsOn) {
