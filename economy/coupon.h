@@ -32,13 +32,15 @@ struct CouponType {
   std::int64_t max_amount;
   /// Adds to the balance, held within its saved width.
   void (*credit)(GameState&, std::int64_t);
+  /// The balance credited.
+  std::int64_t GameState::*balance;
   /// What follows the amount in the success message.
   CouponText got;
 };
 
 inline constexpr std::array<CouponType, 2> kCouponTypes{{
-    {"m", kMoneyMax, add_money, {" Meteor got it!", " 메테오 획득!"}},
-    {"sm", kSmoneyMax, add_smoney, {" Super Money got it!", " 슈퍼머니 획득!"}},
+    {"m", kMoneyMax, add_money, &GameState::money, {" Meteor got it!", " 메테오 획득!"}},
+    {"sm", kSmoneyMax, add_smoney, &GameState::smoney, {" Super Money got it!", " 슈퍼머니 획득!"}},
 }};
 inline constexpr const CouponType& kMeteorCoupon = kCouponTypes[0];
 inline constexpr const CouponType& kSmoneyCoupon = kCouponTypes[1];

@@ -109,10 +109,13 @@ void CouponRedeemer::credit(const std::string& code, std::int64_t amount) {
   if (coupon_save(type_->key, recorded) != SaveResult::kOk) return;
   list_ = std::move(recorded);
   GameState& g = gs();
+  const std::int64_t before = g.*type_->balance;
   type_->credit(g, amount);
+  // At a balance's ceiling the player is told what actually arrived.
+  const std::int64_t credited = g.*type_->balance - before;
   if (g.sfxvol == 1) engine().audio().play("snd_coin");
   storage_save();
-  engine().dialogs().message(coupon_success_text(*type_, amount, lang_ko()), lang_ko());
+  engine().dialogs().message(coupon_success_text(*type_, credited, lang_ko()), lang_ko());
 }
 
 }  // namespace ok

@@ -60,6 +60,7 @@ void SysMarket::on_create() {
   selbuy = 1;
   lastbuy = 0;
   dialog1 = dialog2 = dialog3 = dialog4 = dialog5 = 0;
+  boughtmsg = 0;
   bwr();
 }
 
@@ -174,6 +175,10 @@ void SysMarket::on_async(const AsyncEvent& e) {
   } else if (e.handle == dialog4) {
     dialog4 = 0;
     if (yes) buy(Pay::kMeteor);
+  } else if (e.handle == boughtmsg) {
+    // The equip question waits until the player has read the message.
+    boughtmsg = 0;
+    ask(dialog5, kAskEquip);
   } else if (e.handle == dialog5) {
     dialog5 = 0;
     if (yes) {
@@ -206,8 +211,7 @@ void SysMarket::buy(Pay pay) {
   g.inv[s] = 1;
   lastbuy = s;
   storage_save();
-  show_message(kBought.en, kBought.ko);
-  ask(dialog5, kAskEquip);
+  boughtmsg = engine().dialogs().message(std::string(tr(kBought.en, kBought.ko)), lang_ko());
 }
 
 }  // namespace ok

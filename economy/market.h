@@ -69,6 +69,8 @@ class SysMarket : public Object {
   /// dialog2 go recharging?, dialog3 are you sure? (paying by `sure_pay`),
   /// dialog4 then with Meteor?, dialog5 equip it now?
   int dialog1 = 0, dialog2 = 0, dialog3 = 0, dialog4 = 0, dialog5 = 0;
+  /// Handle of the "Buying complete." message; its dismissal opens dialog5.
+  int boughtmsg = 0;
   Pay sure_pay = Pay::kMeteor;
 
   /// Rebuilds the offer list of the current page and clamps selbuy into it.

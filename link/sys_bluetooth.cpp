@@ -45,7 +45,9 @@ void SysBluetooth::connected() {
 }
 
 void SysBluetooth::disconnected() {
-  engine().dialogs().message(std::string(kBtDisconnected));
+  // One box however often the link drops before the player reads it.
+  Dialogs& d = engine().dialogs();
+  if (!d.showing(kBtDisconnected)) d.message(std::string(kBtDisconnected));
   state = "NULL";
   peer.reset();
   Link& l = link();

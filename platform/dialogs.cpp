@@ -89,6 +89,12 @@ int Dialogs::open_dialog(Dialog d) {
   return open_.back().handle;
 }
 
+bool Dialogs::showing(std::string_view text) const {
+  return std::any_of(open_.begin(), open_.end(), [&](const Dialog& d) {
+    return d.kind != Dialog::Kind::TextEntry && d.text == text;
+  });
+}
+
 int Dialogs::message(const std::string& text, bool korean) {
   return open_dialog({Dialog::Kind::Message, 0, text, "", korean});
 }

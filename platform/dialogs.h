@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/events.h"
@@ -31,6 +32,8 @@ class Dialogs {
   int text_entry(const std::string& prompt, const std::string& default_text, bool korean = false);
 
   bool any_open() const { return !open_.empty(); }
+  /// Whether a message or question with exactly this text is open.
+  bool showing(std::string_view text) const;
   const std::deque<Dialog>& open() const { return open_; }
   /// Every message and question text shown since start, in order.
   const std::vector<std::string>& shown() const { return shown_; }

@@ -48,7 +48,9 @@ bool cloud_ready() {
     c.start();
   }
   if (c.status() != CloudSlot::kReady) {
-    message(std::string(kCloudInitFailed) + std::to_string(c.status()) + ")");
+    engine().dialogs().message(
+        std::string(tr(kCloudInitFailed, kCloudInitFailedKo)) + std::to_string(c.status()) + ")",
+        lang_ko());
     return false;
   }
   return true;
@@ -153,7 +155,7 @@ void download_result(SysLobby& lobby, const CloudResult& r) {
 void upload_result(const CloudResult& r) {
   if (r.status == CloudResult::kStored) {
     g_overwrite = Overwrite{};
-    message(kCloudUploaded);
+    engine().dialogs().message(std::string(tr(kCloudUploaded, kCloudUploadedKo)), lang_ko());
   } else if (r.status == CloudResult::kConflict) {
     // Another device stored since this one last saw the slot: only the
     // player may decide to replace that.

@@ -17,13 +17,16 @@ namespace ok {
 
 class SysLobby;
 
-/// The player's messages; these exist in English only.
+/// The two messages that name the service follow the profile language.
+inline constexpr std::string_view kCloudInitFailed = "Sorry, error starting Orbitkick Cloud. (";
+inline constexpr std::string_view kCloudInitFailedKo =
+    "죄송합니다, Orbitkick 클라우드를 시작하지 못했습니다. (";
+inline constexpr std::string_view kCloudUploaded =
+    "The data was successfully uploaded to Orbitkick Cloud.";
+inline constexpr std::string_view kCloudUploadedKo = "데이터를 Orbitkick 클라우드에 올렸습니다.";
+/// The player's other messages; these exist in English only.
 inline constexpr std::string_view kCloudNoNetwork =
     "Sorry, network connection not available. Please check connectivity.";
-inline constexpr std::string_view kCloudInitFailed =
-    "Sorry, error initialising Google Play Services. (";
-inline constexpr std::string_view kCloudUploaded =
-    "The data was successfully uploaded to Google Cloud.";
 inline constexpr std::string_view kCloudUnavailable =
     "Sorry, cloud services not available. Please contact the operator. (";
 inline constexpr std::string_view kCloudEmpty = "Sorry, your cloud is empty.";

@@ -448,12 +448,14 @@ TEST_F(CouponServerTest, ZeroAmountIsRecordedAndBalancesSaturate) {
   EXPECT_EQ(last_message(), "Success: 0 Meteor got it!");
   EXPECT_EQ(gs().money, 1000000000);
   redeem(big);
-  EXPECT_EQ(last_message(), "Success: 4000000000 Meteor got it!");
+  // The message names what the balance could still take, not what the code was worth.
+  EXPECT_EQ(last_message(), "Success: 3294967295 Meteor got it!");
   EXPECT_EQ(gs().money, kMoneyMax);
   EXPECT_EQ(file("m.coupon"), encode_coupons({zero, big}));
   EXPECT_EQ(file("m.coupon").size(), 36u);
   enter(kSmoneyRoom);
   redeem(bigsm);
+  EXPECT_EQ(last_message(), "Success: 535 Super Money got it!");
   EXPECT_EQ(gs().smoney, kSmoneyMax);
   EXPECT_EQ(saved_balances(), std::make_pair(kMoneyMax, kSmoneyMax));
   // Sound effects are off.

@@ -168,18 +168,25 @@ TEST_F(MarketTest, BuyingWithEnoughMeteorOwnsAndSavesThePlanet) {
   EXPECT_EQ(gs().smoney, 3);
   EXPECT_EQ(gs().inv[1], 1);
   EXPECT_EQ(m().lastbuy, 1);
-  EXPECT_EQ(open_dialogs(),
-            (std::vector<std::string>{"Buying complete.", "Do you want to equip it right now?"}));
   ASSERT_EQ(events().size(), 1u);
   EXPECT_EQ(events()[0].name, "moon_buy");
   EXPECT_EQ(events()[0].key, std::string(kAnalyticsNumberKey));
   EXPECT_EQ(events()[0].number, 0);
-  // The bought planet stays shown until the equip question is answered.
-  h.run(1);
-  EXPECT_EQ(m().shown(), 1);
-  EXPECT_TRUE(text_drawn("MOON"));
+  // The message comes alone, then the equip question, both over the bought
+  // planet, which stays shown until the question is answered.
+  for (const char* open : {"Buying complete.", "Do you want to equip it right now?"}) {
+    SCOPED_TRACE(open);
+    EXPECT_EQ(open_dialogs(), std::vector<std::string>{open});
+    h.run(1);
+    EXPECT_EQ(m().shown(), 1);
+    EXPECT_TRUE(text_drawn("MOON"));
+    if (open == std::string_view("Buying complete.")) {
+      EXPECT_FALSE(e().dialogs().answer_question(true));  // nothing to answer yet
+      dismiss();
+    }
+  }
   answer(false);
-  dismiss();
+  EXPECT_FALSE(e().dialogs().any_open());
   EXPECT_EQ(gs().meplanet, 0);
   EXPECT_EQ(m().buynum, 8);
   EXPECT_EQ(m().shown(), 2);
@@ -204,9 +211,9 @@ TEST_F(MarketTest, SuperMoneyIsOfferedFirstAndEquippingSaves) {
   EXPECT_EQ(gs().inv[1], 1);
   ASSERT_EQ(events().size(), 1u);
   EXPECT_EQ(events()[0].number, 1);
+  dismiss();
   answer(true);
   EXPECT_EQ(gs().meplanet, 1);
-  dismiss();
   EXPECT_FALSE(e().dialogs().any_open());
 
   reload();
@@ -312,8 +319,7 @@ TEST_F(MarketTest, SuperMoneyOnlyPlanetIsBoughtOnOneYes) {
   EXPECT_EQ(gs().inv[14], 1);
   EXPECT_EQ(gs().smoney, 0);
   EXPECT_EQ(gs().money, 1000000);
-  EXPECT_EQ(open_dialogs(),
-            (std::vector<std::string>{"Buying complete.", "Do you want to equip it right now?"}));
+  EXPECT_EQ(open_dialogs(), std::vector<std::string>{"Buying complete."});
   ASSERT_EQ(events().size(), 1u);
   EXPECT_EQ(events()[0].name, "europa_buy");
   EXPECT_EQ(events()[0].number, 1);
@@ -365,11 +371,13 @@ TEST_F(MarketTest, BuyingTheLastEntryShowsTheNewLastEntry) {
   EXPECT_EQ(gs().inv[kSun], 1);
   EXPECT_EQ(m().shown(), kSun);
   EXPECT_EQ(m().buynum, 9);
+  dismiss();
+  EXPECT_EQ(m().shown(), kSun);
   answer(false);
   EXPECT_EQ(m().buynum, 8);
   EXPECT_EQ(m().selbuy, 8);
   EXPECT_EQ(m().shown(), 8);
-  dismiss();
+  EXPECT_FALSE(e().dialogs().any_open());
   EXPECT_TRUE(text_drawn("NEPTUNE"));
 }
 
@@ -455,8 +463,9 @@ TEST_F(MarketTest, KoreanTextsAndEventName) {
   EXPECT_EQ(open_dialogs(), std::vector<std::string>{"확실합니까?"});
   EXPECT_TRUE(e().dialogs().open().front().korean);
   answer(true);
-  EXPECT_EQ(open_dialogs(),
-            (std::vector<std::string>{"구입 완료.", "지금 바로 장착하시겠습니까?"}));
+  EXPECT_EQ(open_dialogs(), std::vector<std::string>{"구입 완료."});
+  dismiss();
+  EXPECT_EQ(open_dialogs(), std::vector<std::string>{"지금 바로 장착하시겠습니까?"});
   ASSERT_EQ(events().size(), 1u);
   EXPECT_EQ(events()[0].name, "달_buy");
 }
@@ -524,8 +533,9 @@ TEST_P(MarketShots, PagesAndEmpty) {
   answer(true);
   answer(true);
   shot("bought");
-  answer(false);
   dismiss();
+  shot("equip");
+  answer(false);
   for (int p = 11; p <= 14; ++p) gs().inv[p] = 1;
   tab(kPageNew);
   shot("empty");

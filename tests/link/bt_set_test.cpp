@@ -306,6 +306,36 @@ TEST_F(BtSetTest, LostConnectionTellsThePlayerAndReturnsToTheChoice) {
   EXPECT_TRUE(frames_until(q.l, [&] { return q.l.connected(); }));
 }
 
+TEST_F(BtSetTest, RepeatedLossesShowOneMessageAtATime) {
+  enter_screen();
+  // Drops the link from the server screen and waits for the return to the choice.
+  auto lose_connection = [&] {
+    go(kRoomBtServer);
+    {
+      Peer p;
+      ASSERT_TRUE(p.l.connect(link().address()));
+      ASSERT_TRUE(frames_until(p.l, [&] { return bt()->state == "Server"; }));
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (e().room() != "rm_bt_set" && std::chrono::steady_clock::now() < end) {
+      h.run(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(e().room(), "rm_bt_set");
+  };
+  for (int cycle = 0; cycle < 4; ++cycle) {
+    SCOPED_TRACE(cycle);
+    lose_connection();
+    EXPECT_EQ(open_dialogs(), std::vector<std::string>{std::string(kBtDisconnected)});
+  }
+  // Once read, the next loss is told again.
+  ASSERT_TRUE(e().dialogs().dismiss_message());
+  h.run(1);
+  EXPECT_TRUE(open_dialogs().empty());
+  lose_connection();
+  EXPECT_EQ(open_dialogs(), std::vector<std::string>{std::string(kBtDisconnected)});
+}
+
 TEST_F(BtSetTest, LeavingForTheLobbyMidConnectionIsQuiet) {
   enter_screen();
   go(kRoomBtClient);

@@ -193,9 +193,10 @@ class CloudBackupTest : public ::testing::Test {
 TEST_F(CloudBackupTest, UploadThenDownloadOnAFreshDeviceRestoresTheSave) {
   seed(dir_a, "Nova7", "ko", {"ABCDEF123456"}, {"ZYXWVU987654", "QWERTY123456"});
   enter_lobby();
-  // The questions follow the profile language; the messages are English only.
+  // The questions follow the profile language, and so does the message that
+  // names the game's own cloud service.
   EXPECT_EQ(ask(false, true, std::string(kCloudUploadQuestionKo)),
-            std::vector<std::string>{std::string(kCloudUploaded)});
+            std::vector<std::string>{std::string(kCloudUploadedKo)});
   const Files a = files_in(dir_a.path());
 
   // A second device with a profile of its own.
