@@ -9,11 +9,13 @@
 #include <sstream>
 #include <thread>
 
+#include "app/help_text.h"
 #include "app/rooms.h"
 #include "app/script.h"
 #include "app/startup.h"
 #include "app/state_dump.h"
 #include "app/wiring.h"
+#include "platform/data_dir.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/sdl_events.h"
@@ -61,11 +63,6 @@ std::string device_language() {
   return "en";
 }
 
-std::filesystem::path asset_dir() {
-  if (const char* v = std::getenv("ORBITKICK_ASSETS"); v && *v) return v;
-  return OK_ASSET_DIR_APP;
-}
-
 }  // namespace
 
 int app_main(int argc, char** argv) {
@@ -84,10 +81,15 @@ int app_main(int argc, char** argv) {
   app.add_option("--dump-state", c.dump_state, "Write the state dump here at the end");
   app.add_option("--room", c.room, "Go straight to this room after start-up");
   app.add_option("--set", c.sets, "Set a game-state field, FIELD=VALUE (repeatable)");
+  app.set_version_flag("--version", "orbitkick " OK_VERSION, "Print the version and exit");
+  app.footer(help_footer(default_save_dir(), default_config_file()));
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     std::printf("%s", app.help().c_str());
+    return 0;
+  } catch (const CLI::CallForVersion&) {
+    std::printf("orbitkick %s\n", OK_VERSION);
     return 0;
   } catch (const CLI::ParseError& e) {
     return fail(e.what());
@@ -143,7 +145,16 @@ int app_main(int argc, char** argv) {
   dev.allow_launch = !c.headless;
   GfxConfig gc;
   gc.headless = c.headless;
-  gc.asset_dir = asset_dir();
+  const DataDir data = game_data_dir();
+  gc.asset_dir = data.dir;
+  if (!data.found) {
+    std::string where;
+    for (const auto& d : data.tried) where += " " + d.string();
+    std::fprintf(stderr, "orbitkick: game data not found (looked in%s); set ORBITKICK_ASSETS\n",
+                 where.c_str());
+  }
+  const std::filesystem::path window_file = window_geometry_file(cfg);
+  if (!c.headless) gc.window = load_window_geometry(window_file);
   if (!eng.gfx().init(gc, &err)) return fail("cannot open the display: " + err, 1);
   if (ask_display && eng.gfx().display_size(so.display_w, so.display_h)) {
     dev.display_w = so.display_w;
@@ -255,6 +266,9 @@ int app_main(int argc, char** argv) {
     exit_code = 1;
   }
   if (rec) rec->flush();
+  if (!c.headless && !save_window_geometry(window_file, eng.gfx().window_geometry()))
+    std::fprintf(stderr, "orbitkick: cannot keep the window's place in %s\n",
+                 window_file.string().c_str());
   eng.audio().shutdown();
   eng.gfx().shutdown();
   return exit_code;

@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -100,6 +102,35 @@ int Audio::Impl::pick_channel(int priority) {
   return -1;
 }
 
+namespace {
+
+// Sends stderr to /dev/null until restored or destroyed.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() { restore(); }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+  void restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+    saved_ = -1;
+  }
+
+ private:
+  int saved_ = -1;
+};
+
+}  // namespace
+
 Audio::Audio() : impl_(std::make_unique<Impl>()) {}
 Audio::~Audio() {
   shutdown();
@@ -110,15 +141,22 @@ bool Audio::init(const std::filesystem::path& asset_dir, bool want_device) {
   auto& I = *impl_;
   I.dir = asset_dir;
   if (!want_device) return false;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "orbitkick: no audio (%s), running silent\n", SDL_GetError());
-    return false;
+  bool open = false;
+  {
+    // Sound libraries print their own complaints while SDL tries each
+    // driver; the one line below says what matters.
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      quiet.restore();
+      std::fprintf(stderr, "orbitkick: no audio (%s), running silent\n", SDL_GetError());
+      return false;
+    }
+    I.sdl_audio = true;
+    open = Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    if (!open) open = Mix_OpenAudio(32000, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
   }
-  I.sdl_audio = true;
-  bool open = Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
-  if (!open) open = Mix_OpenAudio(32000, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
   if (!open) {
-    std::fprintf(stderr, "orbitkick: no audio device (%s), running silent\n", Mix_GetError());
+    std::fprintf(stderr, "orbitkick: no sound device found, running silent\n");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     I.sdl_audio = false;
     return false;

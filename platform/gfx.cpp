@@ -173,6 +173,23 @@ void Gfx::Impl::apply_scale_mode(SDL_Texture* tex) const {
 
 // ---------------------------------------------------------------- life cycle
 
+namespace {
+
+// Part of a window at (x, y) of size w x h lies on a connected display, so a
+// position kept from a monitor since unplugged does not hide the window.
+bool on_some_display(int x, int y, int w, int h) {
+  const SDL_Rect win{x, y, w, h};
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect d, both;
+    if (SDL_GetDisplayBounds(i, &d) == 0 && SDL_IntersectRect(&win, &d, &both) && both.w >= 64 &&
+        both.h >= 64)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 Gfx::Gfx() : impl_(std::make_unique<Impl>()) {}
 Gfx::~Gfx() {
   shutdown();
@@ -201,13 +218,23 @@ bool Gfx::init(const GfxConfig& cfg, std::string* error) {
       return false;
     }
   } else {
-    I.win = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             std::max(1, cfg.window_w), std::max(1, cfg.window_h),
-                             SDL_WINDOW_RESIZABLE);
+    const WindowGeometry& wg = cfg.window;
+    int wx = SDL_WINDOWPOS_CENTERED, wy = SDL_WINDOWPOS_CENTERED;
+    if (wg.x && wg.y && on_some_display(*wg.x, *wg.y, wg.w, wg.h)) {
+      wx = *wg.x;
+      wy = *wg.y;
+    }
+    I.win = SDL_CreateWindow(
+        cfg.title.c_str(), wx, wy, std::max(1, wg.w), std::max(1, wg.h),
+        SDL_WINDOW_RESIZABLE | (wg.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!I.win) {
       if (error) *error = std::string("cannot open the window: ") + SDL_GetError();
       shutdown();
       return false;
+    }
+    if (SDL_Surface* icon = IMG_Load((cfg.asset_dir / "icon.png").c_str())) {
+      SDL_SetWindowIcon(I.win, icon);
+      SDL_FreeSurface(icon);
     }
     I.ren = SDL_CreateRenderer(I.win, -1, SDL_RENDERER_ACCELERATED);
     if (!I.ren) I.ren = SDL_CreateRenderer(I.win, -1, SDL_RENDERER_SOFTWARE);
@@ -459,6 +486,22 @@ bool Gfx::display_size(int& w, int& h) const {
   w = mode.w;
   h = mode.h;
   return true;
+}
+
+WindowGeometry Gfx::window_geometry() const {
+  const auto& I = *impl_;
+  WindowGeometry g = I.cfg.window;
+  if (!I.win) return g;
+  g.fullscreen = (SDL_GetWindowFlags(I.win) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  // A full-screen window reports the display's size; keep the windowed one.
+  if (!g.fullscreen) {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(I.win, &x, &y);
+    SDL_GetWindowSize(I.win, &g.w, &g.h);
+    g.x = x;
+    g.y = y;
+  }
+  return g;
 }
 
 void Gfx::toggle_fullscreen() {

@@ -13,6 +13,7 @@
 
 #include "platform/types.h"
 #include "platform/view.h"
+#include "platform/window_state.h"
 
 namespace ok {
 
@@ -32,7 +33,8 @@ struct GfxConfig {
   int width = 800, height = 450;  ///< the visible area W x H, also the drawing surface
   std::filesystem::path asset_dir;
   std::string title = "Orbitkick";
-  int window_w = 1280, window_h = 720;
+  /// Desktop window as last left; a position off every display is centred instead.
+  WindowGeometry window;
 };
 
 /// One drawn element, kept when recording is on, so tests can check what a frame drew.
@@ -147,6 +149,9 @@ class Gfx {
 
   /// Window events: the desktop backend letterboxes the W x H area into the window.
   void toggle_fullscreen();
+  /// The window's size, position and full-screen switch now (the config's
+  /// headless), to keep for the next run.
+  WindowGeometry window_geometry() const;
   /// Size in physical pixels of the display the window is on; false headless
   /// or when the platform cannot tell.
   bool display_size(int& w, int& h) const;

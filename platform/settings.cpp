@@ -15,7 +15,26 @@ std::filesystem::path xdg_dir(const char* var, const char* fallback) {
   return std::filesystem::path(home && *home ? home : ".") / fallback;
 }
 
+constexpr SettingKey kKeys[] = {
+    {"servers", "time", "base address of the time server", &Settings::time_server},
+    {"servers", "coupon", "base address of the coupon server", &Settings::coupon_server},
+    {"servers", "cloud", "base address of the cloud save slot", &Settings::cloud_server},
+    {"cloud", "token", "account token of the cloud slot (keep the file private)",
+     &Settings::cloud_token},
+    {"ads", "unit_id", "interstitial ad unit", &Settings::ad_unit_id},
+    {"ads", "test_device", "device that gets test ads", &Settings::ad_test_device},
+    {"pages", "store", "store page of the review question", &Settings::store_url},
+    {"pages", "social", "community page of the credits", &Settings::social_url},
+    {"gamepad", "dead_zone", "stick travel read as rest, 0 to 0.9 (default 0.25)", nullptr},
+};
+
+constexpr double kMaxDeadZone = 0.9;
+
 }  // namespace
+
+std::span<const SettingKey> setting_keys() {
+  return kKeys;
+}
 
 Settings& settings() {
   static Settings s;
@@ -39,14 +58,11 @@ bool load_settings(const std::filesystem::path& file, std::string* error) {
     return false;
   }
   Settings& s = settings();
-  s.time_server = ini->get_string("servers", "time", s.time_server);
-  s.coupon_server = ini->get_string("servers", "coupon", s.coupon_server);
-  s.cloud_server = ini->get_string("servers", "cloud", s.cloud_server);
-  s.cloud_token = ini->get_string("cloud", "token", s.cloud_token);
-  s.ad_unit_id = ini->get_string("ads", "unit_id", s.ad_unit_id);
-  s.ad_test_device = ini->get_string("ads", "test_device", s.ad_test_device);
-  s.store_url = ini->get_string("pages", "store", s.store_url);
-  s.social_url = ini->get_string("pages", "social", s.social_url);
+  for (const SettingKey& k : kKeys)
+    if (k.text) s.*k.text = ini->get_string(k.section, k.key, s.*k.text);
+  // A dead zone out of range would leave the stick dead or never at rest.
+  const double dz = ini->get_real("gamepad", "dead_zone", s.pad_dead_zone);
+  if (dz >= 0 && dz <= kMaxDeadZone) s.pad_dead_zone = dz;
   return true;
 }
 

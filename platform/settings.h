@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string>
 
 namespace ok {
@@ -18,7 +19,20 @@ struct Settings {
   std::string ad_test_device = "orbitkick-desktop";
   std::string store_url = "https://orbitkick.example/store";
   std::string social_url = "https://orbitkick.example/community";
+  /// Stick travel (0..0.9 of full) that counts as the stick at rest ([gamepad] dead_zone).
+  double pad_dead_zone = 0.25;
 };
+
+/// One key of the settings file, for the reader and for --help.
+struct SettingKey {
+  const char* section;
+  const char* key;
+  const char* meaning;
+  std::string Settings::*text;  ///< the text field it fills, or null for a number
+};
+
+/// Every key the settings file knows, in the order --help lists them.
+std::span<const SettingKey> setting_keys();
 
 /// The settings of this run.
 Settings& settings();

@@ -1,17 +1,31 @@
 #!/usr/bin/env bash
-# Installs every Debian package the game, its server, tests and benchmarks need.
+# Installs the Debian packages the project needs. With --play only what
+# building and running the game and its server takes; with no argument also
+# the test, benchmark, fuzzing and packaging tools.
 set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-pkgs=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
+play_pkgs=(
+  build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev
   libsqlite3-dev sqlite3 nlohmann-json3-dev libcli11-dev libutfcpp-dev libcairo2-dev
   fonts-nanum fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
 )
+dev_pkgs=(
+  clang libclang-rt-14-dev clang-format
+  libgtest-dev libgmock-dev libbenchmark-dev
+  desktop-file-utils appstream man-db
+)
+case "${1:-}" in
+  --play) pkgs=("${play_pkgs[@]}") ;;
+  "") pkgs=("${play_pkgs[@]}" "${dev_pkgs[@]}") ;;
+  *)
+    echo "usage: $0 [--play]" >&2
+    exit 2
+    ;;
+esac
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -3,7 +3,7 @@
 # display (a server, CI) it starts under Xvfb. Arguments go to the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --play
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DORBITKICK_TESTS=OFF -DORBITKICK_BENCH=OFF
 cmake --build build -j"$(nproc)" --target orbitkick
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -1,5 +1,6 @@
 // okassetgen OUTDIR: draws and synthesises every image and sound of the game
-// into OUTDIR (img/, snd/, the pitch files, fonts.ini, contact_sheet.png).
+// into OUTDIR (img/, snd/, the pitch files, fonts.ini, contact_sheet.png)
+// and the desktop icons (icons/hicolor/..., icon.png for the window).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -85,6 +86,8 @@ int main(int argc, char** argv) {
     write_file(out + "/contact_sheet.png", encode_png(make_contact_sheet(all, pitches), false));
     stage("sheet");
     write_fonts_ini(out + "/fonts.ini");
+    write_app_icons(out + "/icons");
+    stage("icons");
 
     audio.join();
     stage("audio");

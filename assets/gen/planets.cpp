@@ -528,6 +528,10 @@ Image sun_corona() {
 
 }  // namespace
 
+SphereDef planet_def(int kind) {
+  return def_for(kind);
+}
+
 std::vector<Sprite> make_planets() {
   std::vector<Image> faces(15);
   std::vector<std::thread> ts;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "image.h"
+#include "sphere.h"
 
 namespace ok::gen {
 
@@ -32,6 +33,12 @@ std::vector<Sprite> make_match_ui();
 std::vector<Sprite> make_glyphs();  // white, tintable
 std::vector<Sprite> make_icons();   // coloured
 std::vector<Sprite> make_menu_art();
+
+// The surface of planet kind 0..14 (0 EARTH), as the planet sprites draw it.
+SphereDef planet_def(int kind);
+
+// Desktop icons under DIR/hicolor/NxN/apps/orbitkick.png at the usual sizes.
+void write_app_icons(const std::string& dir);
 
 // Pitch images 2100 x 1250: 0 handball stadium, 1 fire stadium, 2 dark rink.
 Image make_pitch(int kind);
