@@ -10,19 +10,16 @@
 #include <thread>
 
 #include "app/help_text.h"
-#include "app/rooms.h"
 #include "app/script.h"
+#include "app/session.h"
 #include "app/startup.h"
 #include "app/state_dump.h"
-#include "app/wiring.h"
 #include "platform/data_dir.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/sdl_events.h"
-#include "platform/services.h"
 #include "platform/settings.h"
 #include "state/game_state.h"
-#include "state/hooks.h"
 
 namespace ok {
 namespace {
@@ -138,11 +135,9 @@ int app_main(int argc, char** argv) {
 
   Engine eng;
   Device& dev = eng.device();
-  dev.set_virtual_clock(c.headless);
   dev.display_w = so.display_w;
   dev.display_h = so.display_h;
   dev.set_language(device_language());
-  dev.allow_launch = !c.headless;
   GfxConfig gc;
   gc.headless = c.headless;
   const DataDir data = game_data_dir();
@@ -155,24 +150,12 @@ int app_main(int argc, char** argv) {
   }
   const std::filesystem::path window_file = window_geometry_file(cfg);
   if (!c.headless) gc.window = load_window_geometry(window_file);
-  if (!eng.gfx().init(gc, &err)) return fail("cannot open the display: " + err, 1);
+  if (!init_session(eng, gc, &err)) return fail("cannot open the display: " + err, 1);
   if (ask_display && eng.gfx().display_size(so.display_w, so.display_h)) {
     dev.display_w = so.display_w;
     dev.display_h = so.display_h;
     display = std::to_string(so.display_w) + "x" + std::to_string(so.display_h);
   }
-  // Without rasterising, headless frames cost almost nothing; frames that
-  // are screenshot are drawn for real.
-  eng.gfx().set_rasterize(!c.headless);
-  eng.audio().init(gc.asset_dir, !c.headless);
-  set_save_failure_reporter([](std::string_view text) {
-    engine().dialogs().message(std::string(text), gs().language == "ko");
-  });
-  set_user_property_hook([](std::string_view name, std::string_view value) {
-    engine().services().analytics.user_property(std::string(name), std::string(value));
-  });
-  register_rooms();
-  wire_game();
   if (!so.room.empty() && !eng.room_def(so.room)) return fail("no room named " + so.room);
 
   if (!so.seed) {

@@ -21,6 +21,7 @@ Engine::Engine() {
 }
 
 Engine::~Engine() {
+  lists_.clear();
   index_.clear();
   objects_.clear();
   parked_.clear();
@@ -109,6 +110,7 @@ void Engine::adopt(std::unique_ptr<Object> obj) {
   Object* raw = obj.get();
   index_[raw->id_] = raw;
   objects_.push_back(std::move(obj));
+  lists_.add(*raw);
   raw->on_create();
 }
 
@@ -144,6 +146,10 @@ void Engine::each_active(F&& f) {
 }
 
 void Engine::sweep() {
+  bool any = false;
+  for (auto& o : objects_) any |= !o->alive_;
+  if (!any) return;
+  lists_.drop_dead();
   std::erase_if(objects_, [this](const std::unique_ptr<Object>& o) {
     if (o->alive_) return false;
     index_.erase(o->id_);
@@ -152,6 +158,7 @@ void Engine::sweep() {
 }
 
 void Engine::reindex() {
+  lists_.clear();
   index_.clear();
   for (auto& o : objects_) index_[o->id_] = o.get();
 }
@@ -256,6 +263,10 @@ void Engine::deliver_async() {
 
 void Engine::count_timers() {
   each_active([](Object& o) {
+    // Most objects have no timer running: one branch-free pass says so.
+    bool running = false;
+    for (int t : o.timer) running |= t >= 0;
+    if (!running) return;
     for (int n = 0; n < Object::kTimers; ++n) {
       int& t = o.timer[n];
       if (t == 0) {
@@ -291,7 +302,8 @@ void Engine::draw() {
     device_.advance_us(whole * 1000);
   }
   apply_stall();
-  std::vector<Object*> order;
+  std::vector<Object*>& order = draw_order_;
+  order.clear();
   for (auto& o : objects_)
     if (o->alive_ && o->active_ && o->visible) order.push_back(o.get());
   std::stable_sort(order.begin(), order.end(),
@@ -348,6 +360,7 @@ void Engine::change_room() {
       park.push_back(std::move(o));
   }
   // Objects of an ordinary room end here, before the world their bodies live in.
+  lists_.clear();
   index_.clear();
   objects_.clear();
   if (cur && cur->persistent) {

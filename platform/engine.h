@@ -21,6 +21,7 @@
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "platform/object.h"
+#include "platform/object_lists.h"
 #include "platform/view.h"
 
 namespace ok {
@@ -86,18 +87,15 @@ class Engine {
   /// The first living object of type T (active or not), or nullptr.
   template <class T>
   T* first() const {
-    for (auto& o : objects_)
-      if (o->alive())
-        if (auto* t = dynamic_cast<T*>(o.get())) return t;
+    for (Object* o : lists_.of<T>(objects_))
+      if (o->alive()) return static_cast<T*>(o);
     return nullptr;
   }
+  /// Every living object of type T in creation order (kept by the engine:
+  /// no scan of the other objects).
   template <class T>
-  std::vector<T*> all() const {
-    std::vector<T*> out;
-    for (auto& o : objects_)
-      if (o->alive())
-        if (auto* t = dynamic_cast<T*>(o.get())) out.push_back(t);
-    return out;
+  ObjectRange<T> all() const {
+    return ObjectRange<T>(&lists_.of<T>(objects_));
   }
   template <class T>
   int count() const {
@@ -174,6 +172,8 @@ class Engine {
   std::vector<std::unique_ptr<Object>> objects_;
   /// Living objects of the current room (and persistent ones) by handle.
   std::unordered_map<ObjId, Object*> index_;
+  /// Living objects by type, as asked for by first/all/count.
+  mutable ObjectLists lists_;
   /// Objects of persistent rooms, kept while another room is shown.
   std::map<std::string, std::vector<std::unique_ptr<Object>>> parked_;
   ObjId next_id_ = 1;
@@ -183,6 +183,7 @@ class Engine {
   long long frame_ = 0;
   bool quit_ = false;
   long long stall_ms_ = 0;
+  std::vector<Object*> draw_order_;  ///< reused by every frame's draw
   std::vector<InputEvent> pending_input_;
   std::vector<AsyncEvent> pending_async_;
   std::function<void(long long)> feed_, done_;

@@ -94,8 +94,8 @@ void Gfx::Impl::copy(SDL_Texture* tex, const SDL_Rect& src, double x, double y, 
 
 int Gfx::sprite(std::string_view name) {
   auto& I = *impl_;
+  if (auto it = I.sprite_ids.find(name); it != I.sprite_ids.end()) return it->second;
   const std::string key(name);
-  if (auto it = I.sprite_ids.find(key); it != I.sprite_ids.end()) return it->second;
   I.read_manifest();
 
   GfxSprite s;

@@ -344,4 +344,52 @@ bool PhysicsWorld::paused() const {
   return impl_->paused;
 }
 
+// --- bare copy ---
+
+struct BareWorld::Impl {
+  b2World world{b2Vec2(0.0f, 0.0f)};
+};
+
+BareWorld::BareWorld(const PhysicsWorld& from) : impl_(std::make_unique<Impl>()) {
+  b2World& w = impl_->world;
+  w.SetAllowSleeping(from.impl_->world.GetAllowSleeping());
+  w.SetAutoClearForces(true);
+  for (const b2Body* src : from.impl_->bodies) {
+    if (!src) continue;
+    b2BodyDef bd;
+    bd.type = src->GetType();
+    bd.position = src->GetPosition();
+    bd.angle = src->GetAngle();
+    bd.linearVelocity = src->GetLinearVelocity();
+    bd.angularVelocity = src->GetAngularVelocity();
+    bd.linearDamping = src->GetLinearDamping();
+    bd.angularDamping = src->GetAngularDamping();
+    bd.allowSleep = src->IsSleepingAllowed();
+    bd.fixedRotation = src->IsFixedRotation();
+    bd.bullet = src->IsBullet();
+    b2Body* b = w.CreateBody(&bd);
+    for (const b2Fixture* f = src->GetFixtureList(); f; f = f->GetNext()) {
+      b2FixtureDef fd;
+      fd.shape = f->GetShape();
+      fd.density = f->GetDensity();
+      fd.friction = f->GetFriction();
+      fd.restitution = f->GetRestitution();
+      fd.isSensor = f->IsSensor();
+      fd.filter = f->GetFilterData();
+      b->CreateFixture(&fd);
+    }
+  }
+}
+
+BareWorld::~BareWorld() = default;
+
+void BareWorld::step(int fps) {
+  impl_->world.Step(1.0f / static_cast<float>(std::max(1, fps)), PhysicsWorld::kVelocityIterations,
+                    PhysicsWorld::kPositionIterations);
+}
+
+int BareWorld::body_count() const {
+  return impl_->world.GetBodyCount();
+}
+
 }  // namespace ok

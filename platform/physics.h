@@ -125,6 +125,25 @@ class PhysicsWorld {
   bool paused() const;
 
  private:
+  friend class BareWorld;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+/// A plain Box2D world holding a copy of a world's bodies, fixtures and
+/// motion, with no listener and no bookkeeping: what stepping the same world
+/// costs Box2D alone (the baseline the match frame is measured against).
+class BareWorld {
+ public:
+  explicit BareWorld(const PhysicsWorld& from);
+  ~BareWorld();
+  BareWorld(const BareWorld&) = delete;
+  BareWorld& operator=(const BareWorld&) = delete;
+  /// One step of 1/fps seconds with the world's own iteration counts.
+  void step(int fps);
+  int body_count() const;
+
+ private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

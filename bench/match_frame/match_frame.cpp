@@ -1,117 +1,66 @@
-// Cost of one frame of a running match (every handler of the match objects,
-// the engine's loop and the physics step) next to a bare physics step of the
-// same world. Target: a match frame under 1.5 x the bare step + 20 us.
-#include <benchmark/benchmark.h>
-
-#include <cmath>
+// What one frame of a running match costs with the game's whole wiring (AI,
+// controls, display, background services, as `--headless` runs it: both
+// draw passes recorded, nothing rasterised), next to a bare Box2D step of the
+// same world: the same walls, planets and ball, copied into a plain Box2D
+// world at the start of each block. Blocks of the two alternate in one run.
+// Target: the match frame at most 3 x the bare step.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
+#include <vector>
 
-#include "match/ball.h"
-#include "match/par_player.h"
-#include "match/rm_ingame.h"
-#include "match/sys_ingame.h"
-#include "platform/engine.h"
-#include "platform/files.h"
+#include "bench/common/game_session.h"
 #include "platform/physics.h"
-#include "state/game_state.h"
 
 namespace {
 
 using namespace ok;
+using clock_type = std::chrono::steady_clock;
 
-// A headless engine in the match room, through the opening fade.
-struct Match {
-  std::filesystem::path dir;
-  std::unique_ptr<Engine> eng;
-
-  explicit Match(bool draw) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    char tmpl[] = "/tmp/ok_bench_XXXXXX";
-    dir = mkdtemp(tmpl);
-    files::set_save_dir(dir);
-    reset_game_state();
-    gs().nick = "BENCH";
-    gs().planet = 5;
-    gs().tuto = 13;
-    gs().defw = 800;
-    gs().defh = 450;
-    eng = std::make_unique<Engine>();
-    eng->device().set_virtual_clock(true);
-    eng->device().seed(3);
-    GfxConfig gc;
-    gc.headless = true;
-    gc.asset_dir = OK_ASSET_DIR;
-    std::string err;
-    eng->gfx().init(gc, &err);
-    eng->gfx().set_rasterize(false);
-    eng->audio().init(gc.asset_dir, false);
-    eng->add_room(rm_ingame_def());
-    RoomDef result;
-    result.name = "rm_result";
-    eng->add_room(result);
-    eng->start("rm_ingame");
-    for (int i = 0; i < 61; ++i) eng->run_frame();
-    eng->set_draw_enabled(draw);
-  }
-  ~Match() {
-    eng.reset();
-    std::filesystem::remove_all(dir);
-  }
-
-  // Keeps the ball and the player's planet moving, and the clock from ending the match.
-  void stir(int n) {
-    if (n % 60 == 0) {
-      const double a = n * 0.013;
-      Ball* b = eng->first<Ball>();
-      b->set_velocity(30 * std::cos(a), -30 * std::sin(a));
-      if (ParPlayer* p = eng->first<Player1>()) {
-        p->dir = std::fmod(n * 1.7, 360.0);
-        p->dis = 47.5;
-      }
-      gs().minute = 0;
-    }
-  }
-};
-
-void BM_MatchFrame(benchmark::State& state) {
-  Match m(false);
-  int n = 0;
-  for (auto _ : state) {
-    m.stir(n++);
-    m.eng->run_frame();
-  }
-  state.counters["objects"] = static_cast<double>(m.eng->objects().size());
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
 }
-BENCHMARK(BM_MatchFrame);
-
-// The same with both draw passes recorded (nothing rasterised).
-void BM_MatchFrameDrawn(benchmark::State& state) {
-  Match m(true);
-  int n = 0;
-  for (auto _ : state) {
-    m.stir(n++);
-    m.eng->run_frame();
-  }
-}
-BENCHMARK(BM_MatchFrameDrawn);
-
-// Only the physics step of the match's own world.
-void BM_BareStep(benchmark::State& state) {
-  Match m(false);
-  PhysicsWorld& w = *m.eng->physics();
-  int n = 0;
-  for (auto _ : state) {
-    m.stir(n++);
-    w.step(60);
-  }
-  state.counters["bodies"] = w.body_count();
-}
-BENCHMARK(BM_BareStep);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  const int blocks = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
+  constexpr int kFrames = 100;
+  bench::GameSession s;
+  Engine& e = s.engine();
+  if (!s.run_until_room("rm_ingame", 600)) {
+    std::fprintf(stderr, "match_frame: the match room never came\n");
+    return 1;
+  }
+  for (int i = 0; i < 120; ++i) s.frame();  // through the opening fade
+  std::vector<double> match_us, bare_us, ratio;
+  int bodies = 0;
+  for (int b = 0; b < blocks; ++b) {
+    // The match clock stays in the first quarter, so the match never ends.
+    gs().minute = 0;
+    auto t0 = clock_type::now();
+    for (int i = 0; i < kFrames; ++i) s.frame();
+    const double m = bench::seconds_since(t0) * 1e6 / kFrames;
+    if (!e.physics() || e.room() != "rm_ingame") {
+      std::fprintf(stderr, "match_frame: the match ended\n");
+      return 1;
+    }
+    BareWorld bare(*e.physics());
+    bodies = bare.body_count();
+    t0 = clock_type::now();
+    for (int i = 0; i < kFrames; ++i) bare.step(e.fps());
+    const double w = bench::seconds_since(t0) * 1e6 / kFrames;
+    match_us.push_back(m);
+    bare_us.push_back(w);
+    ratio.push_back(m / w);
+  }
+  const double m = median(match_us), w = median(bare_us), r = median(ratio);
+  std::printf("match_frame: %d blocks of %d frames, %zu objects, %d bodies\n", blocks, kFrames,
+              e.objects().size(), bodies);
+  std::printf("  match frame (whole wiring)  %8.2f us (median of blocks)\n", m);
+  std::printf("  bare Box2D step, same world %8.2f us\n", w);
+  std::printf("  ratio                       %8.2f x (median of paired blocks; target <= 3)\n", r);
+  return 0;
+}

@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -20,6 +21,13 @@
 #include "platform/gfx.h"
 
 namespace ok::detail {
+
+/// Lets a map keyed by std::string be searched with a string_view, without
+/// building a string per lookup (sprites are looked up by name every frame).
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 struct GfxSprite {
   std::string name;
@@ -101,7 +109,7 @@ struct Gfx::Impl {
   detail::IniSections manifest;
   // A deque, so a SpriteInfo reference stays valid while more sprites load.
   std::deque<detail::GfxSprite> sprites;
-  std::unordered_map<std::string, int> sprite_ids;
+  std::unordered_map<std::string, int, detail::NameHash, std::equal_to<>> sprite_ids;
   std::vector<std::string> failures;
   std::set<std::string> reported;
 

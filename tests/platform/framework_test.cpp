@@ -28,14 +28,7 @@ class Logger : public Object {
   void on_room_end() override { g_log.push_back(tag + ":roomend"); }
 };
 
-void add_room(Engine& e, const std::string& name, std::function<void()> create,
-              bool persistent = false) {
-  RoomDef d;
-  d.name = name;
-  d.create = std::move(create);
-  d.persistent = persistent;
-  e.add_room(std::move(d));
-}
+using test::add_room;
 
 TEST(Frame, HandlersRunInTheFrameOrder) {
   test::HeadlessEngine h;

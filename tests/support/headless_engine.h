@@ -34,4 +34,14 @@ class HeadlessEngine {
   Engine engine_;
 };
 
+/// Adds a room made by `create` to the engine.
+inline void add_room(Engine& e, const std::string& name, std::function<void()> create,
+                     bool persistent = false) {
+  RoomDef d;
+  d.name = name;
+  d.create = std::move(create);
+  d.persistent = persistent;
+  e.add_room(std::move(d));
+}
+
 }  // namespace ok::test
