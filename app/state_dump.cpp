@@ -37,6 +37,9 @@ nlohmann::json state_dump() {
   j["dialogs_open"] = open;
   j["messages"] = e.dialogs().shown();
   j["sounds"] = e.audio().effects_played();
+  // Only a list cut short says how many there were, so shorter runs dump as before.
+  if (e.audio().effects_total() > e.audio().effects_played().size())
+    j["sounds_total"] = e.audio().effects_total();
   if (e.room() == "rm_ingame" && bodies_provider()) j["bodies"] = bodies_provider()();
   return j;
 }

@@ -19,6 +19,14 @@
 namespace ok {
 
 namespace {
+
+// A long run plays sounds without end; the lists keep only the recent ones.
+void keep_recent(std::vector<std::string>& list, const std::string& name) {
+  if (list.size() >= Audio::kPlayedKept)
+    list.erase(list.begin(),
+               list.begin() + static_cast<std::ptrdiff_t>(list.size() + 1 - Audio::kPlayedKept));
+  list.push_back(name);
+}
 constexpr int kChannels = 16;
 
 struct Channel {
@@ -44,6 +52,7 @@ struct Audio::Impl {
   std::set<std::string, std::less<>> paused;
   std::array<Channel, kChannels> chan{};
   std::vector<std::string> effects, all;
+  std::uint64_t effects_total = 0;
   std::vector<std::string> failures;
 
   Sound& load(std::string_view name);
@@ -186,8 +195,11 @@ void Audio::shutdown() {
 void Audio::play(std::string_view name, int priority, bool loop) {
   auto& I = *impl_;
   const std::string n(name);
-  I.all.push_back(n);
-  if (!loop) I.effects.push_back(n);
+  keep_recent(I.all, n);
+  if (!loop) {
+    keep_recent(I.effects, n);
+    ++I.effects_total;
+  }
   Sound& s = I.load(name);
   if (!s.ok) return;
   if (loop) {
@@ -264,6 +276,9 @@ bool Audio::has_device() const {
 }
 const std::vector<std::string>& Audio::effects_played() const {
   return impl_->effects;
+}
+std::uint64_t Audio::effects_total() const {
+  return impl_->effects_total;
 }
 const std::vector<std::string>& Audio::all_played() const {
   return impl_->all;

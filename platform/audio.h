@@ -3,6 +3,7 @@
 // device, and always keeps a log of what was played (tests, state dumps).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -32,9 +33,13 @@ class Audio {
   void set_gain(std::string_view name, double gain);
   double gain(std::string_view name) const;
 
-  /// Names of the one-shot sounds played since start, in order.
+  /// How many names effects_played() and all_played() keep at most.
+  static constexpr std::size_t kPlayedKept = 1000;
+  /// Names of the most recent one-shot sounds (at most kPlayedKept), in order.
   const std::vector<std::string>& effects_played() const;
-  /// Every play() call, loops included, in order.
+  /// How many one-shot sounds were played since start, all told.
+  std::uint64_t effects_total() const;
+  /// The most recent play() calls (at most kPlayedKept), loops included, in order.
   const std::vector<std::string>& all_played() const;
   /// True while a real (or dummy) device plays the sounds.
   bool has_device() const;

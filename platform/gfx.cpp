@@ -262,6 +262,8 @@ void Gfx::shutdown() {
   for (auto& [id, img] : I.images)
     if (img.surf) SDL_FreeSurface(img.surf);
   I.images.clear();
+  if (I.decoded.surf) SDL_FreeSurface(I.decoded.surf);
+  I.decoded = {};
   if (I.ren) SDL_DestroyRenderer(I.ren);
   I.ren = nullptr;
   if (I.win) SDL_DestroyWindow(I.win);

@@ -263,17 +263,21 @@ void Gfx::draw_sprite_tiled(int spr, int frame, double ox, double oy, Rgb tint, 
 
 ImageId Gfx::load_image(const std::string& file) {
   auto& I = *impl_;
-  const std::filesystem::path path = I.cfg.asset_dir / file;
-  SDL_Surface* s = nullptr;
-  if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) s = to_argb(IMG_Load_RW(rw, 1));
-  if (!s) {
-    I.report(file);
-    return kNoImage;
+  if (!I.decoded.surf || I.decoded.file != file) {
+    const std::filesystem::path path = I.cfg.asset_dir / file;
+    SDL_Surface* s = nullptr;
+    if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) s = to_argb(IMG_Load_RW(rw, 1));
+    if (!s) {
+      I.report(file);
+      return kNoImage;
+    }
+    if (I.decoded.surf) SDL_FreeSurface(I.decoded.surf);
+    I.decoded.file = file;
+    I.decoded.surf = s;
+    I.decoded.opaque = fully_opaque(s);
   }
-  detail::GfxImage img;
-  img.file = file;
-  img.surf = s;
-  img.opaque = fully_opaque(s);
+  detail::GfxImage img = I.decoded;
+  ++img.surf->refcount;
   const ImageId id = I.next_image++;
   I.images.emplace(id, std::move(img));
   return id;

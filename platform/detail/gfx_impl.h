@@ -116,6 +116,10 @@ struct Gfx::Impl {
   // run-time images
   std::map<ImageId, detail::GfxImage> images;
   ImageId next_image = 1;
+  /// The last picture decoded, kept for the run: a rematch loads the same
+  /// pitch again, and decoding 2100 x 1250 pixels is most of a match start.
+  /// Images share it through the surface's reference count.
+  detail::GfxImage decoded;
 
   // text
   bool fonts_read = false;

@@ -148,6 +148,20 @@ TEST_F(AudioTest, OneShotsOnTheDevice) {
   EXPECT_EQ(a_.effects_played(), Names{"snd_shot"});
 }
 
+TEST_F(AudioTest, ListsKeepTheRecentPlaysAndCountThemAll) {
+  a_.init(dir_, false);
+  const std::size_t n = Audio::kPlayedKept + 5;
+  a_.play("snd_bgm1", 0, true);
+  for (std::size_t i = 0; i < n; ++i) a_.play("snd_" + std::to_string(i));
+  const Names& fx = a_.effects_played();
+  ASSERT_EQ(fx.size(), Audio::kPlayedKept);
+  EXPECT_EQ(fx.front(), "snd_5");
+  EXPECT_EQ(fx.back(), "snd_" + std::to_string(n - 1));
+  EXPECT_EQ(a_.effects_total(), n);  // the loop is not a one-shot
+  EXPECT_EQ(a_.all_played().size(), Audio::kPlayedKept);
+  EXPECT_EQ(a_.all_played().front(), "snd_5");  // the loop went first
+}
+
 TEST_F(AudioTest, HigherPriorityTakesTheLowestChannel) {
   if (!open_device()) GTEST_SKIP() << "no dummy audio driver";
   for (int i = 0; i < 16; ++i) a_.play("snd_shot", -10);  // every channel busy

@@ -522,6 +522,47 @@ TEST_F(GfxTest, RunTimeImagesLoadDrawAndFree) {
   EXPECT_EQ(lit_pixels(0, 0, 200, 120), 0);
 }
 
+TEST_F(GfxTest, TheLastDecodedPictureIsKeptForTheRun) {
+  auto halves = [this](const char* file, Rgb left) {
+    make_png(dir_ / file, 400, 300, [left](Gfx& m) {
+      m.set_color(left);
+      m.draw_rect(0, 0, 199, 299);
+      m.set_color(kBlue);
+      m.draw_rect(200, 0, 399, 299);
+    });
+  };
+  halves("bck_a.orbk", kRed);
+  halves("bck_b.orbk", kWhite);
+  start(400, 300);
+  auto left_half_is = [this](ImageId img, Rgb c) {
+    frame();
+    g_.draw_image(img, 0, 0);
+    g_.end_frame();
+    expect_probes(g_, {{10, 10, true}, {199, 299, true}}, c);
+    expect_probes(g_, {{200, 0, true}}, kBlue);
+  };
+  const ImageId first = g_.load_image("bck_a.orbk");
+  ASSERT_NE(first, kNoImage);
+  // A rematch frees the picture and loads it again: the file is not read a
+  // second time, and the new handle draws the same pixels.
+  g_.free_image(first);
+  std::filesystem::remove(dir_ / "bck_a.orbk");
+  const ImageId again = g_.load_image("bck_a.orbk");
+  ASSERT_NE(again, kNoImage);
+  EXPECT_NE(again, first);
+  left_half_is(again, kRed);
+  // Two handles on the kept picture: freeing one leaves the other whole.
+  const ImageId twin = g_.load_image("bck_a.orbk");
+  g_.free_image(again);
+  left_half_is(twin, kRed);
+  // Another picture takes the place of the kept one.
+  const ImageId other = g_.load_image("bck_b.orbk");
+  left_half_is(other, kWhite);
+  left_half_is(twin, kRed);
+  g_.free_image(twin);
+  EXPECT_EQ(g_.load_image("bck_a.orbk"), kNoImage);
+}
+
 TEST_F(GfxTest, RasterizeOffRecordsButDrawsNothing) {
   make_test_sprite();
   start();
