@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "match/catalogue.h"
 #include "platform/engine.h"
+#include "rules/catalogue.h"
 #include "state/game_state.h"
 
 namespace ok {

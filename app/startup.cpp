@@ -6,11 +6,11 @@
 #include "app/set_field.h"
 #include "app/sys_pers.h"
 #include "app/view_scaling.h"
-#include "campaign/progress.h"
 #include "platform/engine.h"
 #include "platform/reals.h"
 #include "platform/services.h"
 #include "platform/settings.h"
+#include "rules/progress.h"
 #include "state/game_state.h"
 #include "state/saves.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "campaign/progress.h"
 #include "platform/engine.h"
+#include "rules/progress.h"
 #include "state/saves.h"
 
 namespace ok {

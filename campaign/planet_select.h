@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "match/catalogue.h"
 #include "platform/object.h"
-#include "shell/menu_kit.h"
+#include "rules/catalogue.h"
+#include "ui/menu_kit.h"
 
 namespace ok {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "campaign/rewards.h"
 #include "platform/object.h"
-#include "shell/menu_kit.h"
+#include "rules/rewards.h"
+#include "ui/menu_kit.h"
 
 namespace ok {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "campaign/rewards.h"
+#include "rules/rewards.h"
 
 namespace ok {
 

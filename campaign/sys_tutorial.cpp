@@ -15,12 +15,12 @@
 #include "match/rm_ingame.h"
 #include "match/sys_ingame.h"
 #include "platform/engine.h"
-#include "shell/lobby_layout.h"
-#include "shell/menu_kit.h"
-#include "shell/sys_lobby.h"
 #include "state/constants.h"
 #include "state/game_state.h"
 #include "state/saves.h"
+#include "ui/lobby_layout.h"
+#include "ui/lobby_view.h"
+#include "ui/menu_kit.h"
 
 namespace ok {
 namespace {
@@ -38,14 +38,6 @@ double H() {
 }
 bool in_room(std::string_view r) {
   return engine().room() == r;
-}
-
-// The lobby controller is found by name: the shell builds on the campaign,
-// so only its layout (no code of it) is used here.
-SysLobby* lobby() {
-  for (Object* o : engine().objects())
-    if (o->name() == "sys_lobby") return static_cast<SysLobby*>(o);
-  return nullptr;
 }
 
 // The kit covers a fixed area on the system screen, the design area's
@@ -282,10 +274,10 @@ void SysTutorial::on_draw_overlay() {
 }
 
 void SysTutorial::draw_lobby() {
-  const SysLobby* l = lobby();
-  if (gs().tuto != 0 || !l || l->getnick != 0) return;
+  const LobbyView* l = engine().first<LobbyView>();
+  if (gs().tuto != 0 || !l || l->asking_nickname()) return;
   veil(lobby_box(LobbyControl::kModePanel));
-  hint(l->seldiff == 1 ? TutoText::kChooseDifficulty : TutoText::kStartSingle,
+  hint(l->choosing_difficulty() ? TutoText::kChooseDifficulty : TutoText::kStartSingle,
        tuto_lobby_anchor(W(), H()));
 }
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "campaign/progress.h"
 #include "platform/engine.h"
+#include "rules/progress.h"
 
 namespace ok {
 namespace {

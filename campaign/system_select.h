@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/object.h"
-#include "shell/menu_kit.h"
+#include "ui/menu_kit.h"
 
 namespace ok {
 

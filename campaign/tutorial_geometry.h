@@ -6,7 +6,7 @@
 #include <array>
 
 #include "platform/gfx.h"
-#include "shell/menu_kit.h"
+#include "ui/menu_kit.h"
 
 namespace ok {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "platform/engine.h"
-#include "shell/menu_kit.h"
+#include "ui/menu_kit.h"
 
 namespace ok {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "economy/economy_frame.h"
-#include "match/catalogue.h"
+#include "rules/catalogue.h"
 #include "state/game_state.h"
 
 namespace ok {

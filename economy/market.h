@@ -9,9 +9,9 @@
 
 #include "economy/market_offers.h"
 #include "economy/market_texts.h"
-#include "match/catalogue.h"
 #include "platform/object.h"
-#include "shell/menu_kit.h"
+#include "rules/catalogue.h"
+#include "ui/menu_kit.h"
 
 namespace ok {
 

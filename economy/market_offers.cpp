@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "campaign/progress.h"
+#include "rules/progress.h"
 
 namespace ok {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "economy/coupon_redeemer.h"
 #include "platform/object.h"
-#include "shell/menu_kit.h"
+#include "ui/menu_kit.h"
 
 namespace ok {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "economy/economy_frame.h"
-#include "match/catalogue.h"
 #include "platform/object.h"
-#include "shell/menu_kit.h"
+#include "rules/catalogue.h"
+#include "ui/menu_kit.h"
 
 namespace ok {
 

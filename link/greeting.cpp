@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "match/catalogue.h"
 #include "platform/reals.h"
+#include "rules/catalogue.h"
 #include "state/constants.h"
 #include "state/saves.h"
 

@@ -4,8 +4,8 @@
 // its coloured rim.
 #pragma once
 
-#include "match/catalogue.h"
 #include "match/par_collision.h"
+#include "rules/catalogue.h"
 
 namespace ok {
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "match/catalogue.h"
 #include "match/display_draw.h"
 #include "match/hud.h"
 #include "match/match_hooks.h"
@@ -11,6 +10,7 @@
 #include "match/sys_ingame.h"
 #include "platform/engine.h"
 #include "platform/reals.h"
+#include "rules/catalogue.h"
 #include "state/game_state.h"
 #include "ui/kit.h"
 

@@ -32,7 +32,7 @@ struct MatchHooks {
   /// A goal for the player while `tuto` = 7: `tuto7success` += 1; returns the new count.
   std::function<int()> count_tutorial_goal;
   /// End of match, fully black, after `state` = 0 was saved: the reward
-  /// computation (campaign/rewards.h match_reward), given the handle of the
+  /// computation (rules/rewards.h match_reward), given the handle of the
   /// `player1` body and the five stats of the opponent's body (spp, mxspp,
   /// gvp, fnsp, shtp). The switch to rm_result follows it.
   std::function<void(ObjId player1, const std::array<double, kStats>& opponent_stats)>

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "match/catalogue.h"
 #include "match/par_collision.h"
+#include "rules/catalogue.h"
 
 namespace ok {
 

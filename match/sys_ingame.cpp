@@ -8,7 +8,6 @@
 #include "match/arena.h"
 #include "match/ball.h"
 #include "match/block.h"
-#include "match/catalogue.h"
 #include "match/goal.h"
 #include "match/match_hooks.h"
 #include "match/par_player.h"
@@ -18,6 +17,7 @@
 #include "platform/physics.h"
 #include "platform/reals.h"
 #include "platform/services.h"
+#include "rules/catalogue.h"
 #include "state/game_state.h"
 #include "state/saves.h"
 

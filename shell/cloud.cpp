@@ -6,11 +6,11 @@
 #include "platform/files.h"
 #include "platform/services.h"
 #include "shell/lobby_hooks.h"
-#include "shell/menu_kit.h"
 #include "shell/sys_lobby.h"
 #include "state/byte_io.h"
 #include "state/constants.h"
 #include "state/saves.h"
+#include "ui/menu_kit.h"
 
 namespace ok {
 namespace {

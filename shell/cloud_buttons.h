@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/object.h"
-#include "shell/menu_kit.h"
+#include "ui/menu_kit.h"
 
 namespace ok {
 

@@ -7,10 +7,10 @@
 #include "platform/engine.h"
 #include "platform/http.h"
 #include "platform/settings.h"
-#include "shell/menu_kit.h"
 #include "shell/sys_lobby.h"
 #include "state/game_state.h"
 #include "state/saves.h"
+#include "ui/menu_kit.h"
 
 namespace ok {
 

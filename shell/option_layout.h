@@ -8,8 +8,8 @@
 // the gap between the columns shrink together until both columns fit.
 #pragma once
 
-#include "shell/menu_kit.h"
 #include "shell/option_table.h"
+#include "ui/menu_kit.h"
 
 namespace ok {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/object.h"
-#include "shell/menu_kit.h"
+#include "ui/menu_kit.h"
 
 namespace ok {
 

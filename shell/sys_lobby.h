@@ -6,11 +6,12 @@
 #include <string>
 
 #include "platform/object.h"
-#include "shell/lobby_layout.h"
+#include "ui/lobby_layout.h"
+#include "ui/lobby_view.h"
 
 namespace ok {
 
-class SysLobby : public Object {
+class SysLobby : public LobbyView {
  public:
   void on_create() override;
   void on_room_start() override;
@@ -19,6 +20,8 @@ class SysLobby : public Object {
   void on_key_press(Key k) override;
   void on_async(const AsyncEvent& e) override;
   std::string_view name() const override { return "sys_lobby"; }
+  bool asking_nickname() const override { return getnick != 0; }
+  bool choosing_difficulty() const override { return seldiff == 1; }
 
   /// 1 while the difficulty choice of the mode panel is open.
   int seldiff = 0;

@@ -5,8 +5,8 @@
 #include "platform/engine.h"
 #include "platform/services.h"
 #include "platform/settings.h"
-#include "shell/menu_kit.h"
 #include "state/saves.h"
+#include "ui/menu_kit.h"
 
 namespace ok {
 

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <optional>
 
-#include "campaign/progress.h"
 #include "platform/base64.h"
 #include "platform/files.h"
 #include "platform/reals.h"
 #include "state/byte_io.h"
 #include "state/hooks.h"
+#include "state/planet_locks.h"
 
 namespace ok {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "bench/ai_strength/strength_match.h"
+#include "strength_match.h"
 
 int main(int argc, char** argv) {
   const int matches = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;

@@ -9,7 +9,7 @@
 
 #include "ai/ai_levels.h"
 #include "ai_fixture.h"
-#include "match/catalogue.h"
+#include "rules/catalogue.h"
 
 namespace ok::test {
 namespace {

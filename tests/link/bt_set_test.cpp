@@ -15,10 +15,10 @@
 #include "link/sys_bluetooth.h"
 #include "link/sys_bt_set.h"
 #include "platform/link.h"
-#include "shell/lobby_layout.h"
 #include "shell/screen_fixture.h"
 #include "shell/sys_lobby.h"
 #include "state/constants.h"
+#include "ui/lobby_layout.h"
 
 namespace ok::test {
 namespace {

@@ -8,12 +8,12 @@
 
 #include "match/arena.h"
 #include "match/block.h"
-#include "match/catalogue.h"
 #include "match/formulas.h"
 #include "match/goal.h"
 #include "match/match_dump.h"
 #include "match_fixture.h"
 #include "platform/files.h"
+#include "rules/catalogue.h"
 #include "state/saves.h"
 
 namespace ok::test {

@@ -16,7 +16,6 @@
 #include "app/rooms.h"
 #include "app/view_scaling.h"
 #include "app/wiring.h"
-#include "campaign/progress.h"
 #include "campaign/sys_tutorial.h"
 #include "platform/base64.h"
 #include "platform/engine.h"
@@ -24,10 +23,10 @@
 #include "platform/http.h"
 #include "platform/reals.h"
 #include "platform/settings.h"
+#include "rules/progress.h"
 #include "shell/cloud.h"
 #include "shell/cloud_buttons.h"
 #include "shell/lobby_hooks.h"
-#include "shell/lobby_layout.h"
 #include "shell/sys_lobby.h"
 #include "state/byte_io.h"
 #include "state/constants.h"
@@ -35,6 +34,7 @@
 #include "state/saves.h"
 #include "support/game_server.h"
 #include "support/headless_engine.h"
+#include "ui/lobby_layout.h"
 
 namespace ok::test {
 namespace {

@@ -6,11 +6,11 @@
 #include <filesystem>
 
 #include "platform/files.h"
-#include "shell/lobby_layout.h"
 #include "shell/option_layout.h"
 #include "shell/screen_fixture.h"
 #include "shell/sys_option.h"
 #include "state/hooks.h"
+#include "ui/lobby_layout.h"
 
 namespace ok::test {
 namespace {

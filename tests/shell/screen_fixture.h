@@ -11,9 +11,9 @@
 
 #include "app/rooms.h"
 #include "app/view_scaling.h"
-#include "campaign/progress.h"
 #include "platform/engine.h"
 #include "platform/reals.h"
+#include "rules/progress.h"
 #include "shell/lobby_hooks.h"
 #include "state/game_state.h"
 #include "state/saves.h"

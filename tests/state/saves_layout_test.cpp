@@ -3,8 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "campaign/progress.h"
 #include "platform/base64.h"
+#include "state/planet_locks.h"
 #include "state/saves.h"
 #include "state/temp_save_dir.h"
 

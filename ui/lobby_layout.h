@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/types.h"
-#include "shell/menu_kit.h"
+#include "ui/menu_kit.h"
 
 namespace ok {
 

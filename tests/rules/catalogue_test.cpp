@@ -1,5 +1,5 @@
 // The planet catalogue and the stat formulas, checked over the whole table.
-#include "match/catalogue.h"
+#include "rules/catalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "campaign/rewards.h"
+#include "rules/rewards.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "campaign/progress.h"
 #include "platform/reals.h"
+#include "rules/progress.h"
 #include "state/hooks.h"
 
 namespace ok {

@@ -1,41 +1,22 @@
-// Every unlock rule of the campaign in one place: the planet locks derived
-// from the level locks (plr), the system reached and the system lock, the
-// level-lock advance of a won match, the mastery count and the predicates
-// the screens test. Header-only so that the profile save can call plr()
-// without the campaign library.
+// The unlock rules of the campaign: the system reached and the system lock,
+// the level-lock advance of a won match, the mastery count and the predicates
+// the screens test. The planet locks (plr) are kept by the save itself, in
+// state/planet_locks.h.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 
 #include "state/game_state.h"
+#include "state/planet_locks.h"
 
 namespace ok {
 
-/// Planets 0 to kStages - 1 (EARTH to the SUN) are the stages whose level 2
-/// opens the next planet; PLUTO (10) and the planets after it never block.
-inline constexpr int kStages = 10;
 /// Levels per planet.
 inline constexpr int kLevels = 3;
 /// Opponent planets of the solar system counted by the mastery (0 to 10).
 inline constexpr int kMasteryPlanets = kSolarLastPlanet + 1;
 inline constexpr int kMasteryLevels = kMasteryPlanets * kLevels;  // 33
-
-/// Recomputes plnlck[0] and plnlck[1] from lvlck. Runs at the end of every
-/// profile save; nothing else calls it.
-inline void plr(GameState& g = gs()) {
-  for (int d = 0; d < kDifficulties; ++d) {
-    int lock = 0;
-    for (int p = 0; p < kPlanetKinds; ++p) {
-      if (p >= kStages || g.lvlck[d][p] > 2) {
-        lock = p + 1;
-      } else {
-        break;
-      }
-    }
-    g.plnlck[d] = lock;
-  }
-}
 
 /// System reached on difficulty d: 1 while a stage is still locked, 2 once
 /// all ten are open through.

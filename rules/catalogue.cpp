@@ -1,4 +1,4 @@
-#include "match/catalogue.h"
+#include "rules/catalogue.h"
 
 #include <cstdlib>
 

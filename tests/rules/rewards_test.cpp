@@ -1,8 +1,8 @@
-#include "campaign/rewards.h"
+#include "rules/rewards.h"
 
 #include <gtest/gtest.h>
 
-#include "campaign/progress.h"
+#include "rules/progress.h"
 #include "state/saves.h"
 #include "state/temp_save_dir.h"
 

@@ -1,4 +1,4 @@
-#include "campaign/progress.h"
+#include "rules/progress.h"
 
 #include <gtest/gtest.h>
 
