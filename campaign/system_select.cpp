@@ -11,6 +11,19 @@ namespace ok {
 namespace {
 
 constexpr double kDeg = std::numbers::pi / 180.0;
+/// Room a plate leaves around what it keeps readable.
+constexpr double kPlatePad = 4;
+/// Opacity of the plates under the overlay's arrows and top lines.
+constexpr double kPlateAlpha = 0.55;
+
+/// A dark rounded plate under an overlay control (screen coordinates).
+void draw_plate(double x1, double y1, double x2, double y2) {
+  Gfx& g = engine().gfx();
+  g.set_color(kBlack);
+  g.set_alpha(kPlateAlpha);
+  g.draw_roundrect(x1, y1, x2, y2);
+  g.set_alpha(1);
+}
 
 // Directions in degrees, counter-clockwise on screen (y grows downward).
 double point_direction(double x1, double y1, double x2, double y2) {
@@ -381,6 +394,18 @@ void SysSystem::on_draw_overlay() {
   }
   const int mv = g.sprite("spr_move");
   const Box l = left_box(), r = right_box();
+  // Zoomed in, the map's art reaches under the overlay: dark plates keep the
+  // arrows and the top lines readable over the Sun or a ring.
+  for (const Box& b : {l, r})
+    draw_plate(b.cx - b.w / 2, b.cy - b.h / 2, b.cx + b.w / 2, b.cy + b.h / 2);
+  g.set_font(text_font());
+  const double cw = g.text_width(currency_line(), 0.125),
+               ch = g.text_height(currency_line(), 0.125);
+  draw_plate(10 - kPlatePad, 15 - kPlatePad, 10 + cw + kPlatePad, 15 + ch + kPlatePad);
+  const std::string& diff = s.diff == 1 ? lang_hard : lang_easy;
+  const double dw = g.text_width(diff, 0.25), dh = g.text_height(diff, 0.25);
+  draw_plate(W / 2 - dw / 2 - kPlatePad, 10 - kPlatePad, W / 2 + dw / 2 + kPlatePad,
+             10 + dh + kPlatePad);
   g.draw_sprite(mv, 1, l.cx, l.cy, 1, 1, 0, s.system == 1 ? kGrey : kWhite, kMenuAlpha);
   g.draw_sprite(mv, 1, r.cx, r.cy, -1, 1, 0, s.system != 0 && s.system == sysnum ? kGrey : kWhite,
                 kMenuAlpha);
@@ -392,7 +417,7 @@ void SysSystem::on_draw_overlay() {
   g.set_alpha(1);
   g.set_halign(HAlign::Center);
   g.set_valign(VAlign::Top);
-  g.draw_text(W / 2, 10, s.diff == 1 ? lang_hard : lang_easy, 0.25, 0.25);
+  g.draw_text(W / 2, 10, diff, 0.25, 0.25);
 }
 
 }  // namespace ok

@@ -49,6 +49,9 @@ struct DrawRecord {
   double alpha = 1;
   bool overlay = false;  ///< drawn in the overlay pass
   bool outline = false;
+  /// Text: the box its lines cover on the screen (left, top, right, bottom),
+  /// from the font's line widths and height, alignment included.
+  double bx1 = 0, by1 = 0, bx2 = 0, by2 = 0;
 };
 
 class Gfx {

@@ -195,6 +195,21 @@ void Gfx::draw_text(double x, double y, std::string_view text, double xscale, do
     r.name = std::string(text);
     r.x = px, r.y = py;
     r.xscale = sx, r.yscale = sy, r.angle = angle_deg;
+    // Blank lines place the others but cover nothing.
+    const auto lines = split_lines(text);
+    std::size_t first = lines.size(), last = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (!lines[i].empty()) first = std::min(first, i), last = i;
+    const double bw = text_width(text, 1) * std::fabs(sx);
+    const double total = text_height(text, 1) * std::fabs(sy);
+    const double line_h = lines.empty() ? 0 : total / double(lines.size());
+    r.bx1 = I.halign == HAlign::Left ? px : I.halign == HAlign::Center ? px - bw / 2 : px - bw;
+    const double top = I.valign == VAlign::Top      ? py
+                       : I.valign == VAlign::Middle ? py - total / 2
+                                                    : py - total;
+    r.bx2 = r.bx1 + bw;
+    r.by1 = first < lines.size() ? top + line_h * double(first) : top;
+    r.by2 = first < lines.size() ? top + line_h * double(last + 1) : top;
     I.record(std::move(r));
   }
   if (!I.raster || !I.ren || alpha8(I.alpha) == 0 || sx == 0 || sy == 0 || text.empty()) return;

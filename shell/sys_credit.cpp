@@ -1,9 +1,17 @@
 #include "shell/sys_credit.h"
 
+#include <algorithm>
+
 #include "platform/engine.h"
 #include "platform/settings.h"
 
 namespace ok {
+namespace {
+
+/// Room kept free at each side of the credits text.
+constexpr double kCreditMargin = 12;
+
+}  // namespace
 
 // Main block: three lines, then six breaks that leave room for the small block.
 const char* const kCreditMain =
@@ -14,8 +22,8 @@ const char* const kCreditMain =
 // Small block: seven breaks put it under the main block's lines.
 const char* const kCreditSmall =
     "#######"
-    "Handball artwork designed by the Orbitkick Team (drawn by assets/gen)#"
-    "Handball field artwork designed by the Orbitkick Team (drawn by assets/gen)#"
+    "Handball artwork designed by the Orbitkick Team, drawn by the game's own art generator#"
+    "Handball field artwork designed by the Orbitkick Team, drawn by the game's own art generator#"
     "#"
     "© 2017 The Orbitkick Team. All rights reserved.";
 
@@ -55,8 +63,13 @@ void SysCredit::on_draw() {
   g.set_font(FontId::Def);
   g.set_halign(HAlign::Center);
   g.set_valign(VAlign::Middle);
-  draw_text_red_edge(o.x + w / 2, o.y + h / 2, kCreditMain, 0.25);
-  draw_text_red_edge(o.x + w / 2, o.y + h / 2, kCreditSmall, 0.1875);
+  // Both blocks shrink by the same factor on narrow screens, so their lines
+  // keep falling into place around the common centre.
+  const double widest =
+      std::max(g.text_width(kCreditMain, 0.25), g.text_width(kCreditSmall, 0.1875));
+  const double fit = widest > 0 ? std::min(1.0, (w - 2 * kCreditMargin) / widest) : 1.0;
+  draw_text_red_edge(o.x + w / 2, o.y + h / 2, kCreditMain, 0.25 * fit);
+  draw_text_red_edge(o.x + w / 2, o.y + h / 2, kCreditSmall, 0.1875 * fit);
   g.set_font(text_font());
   g.set_color(kWhite);
   g.set_halign(HAlign::Left);

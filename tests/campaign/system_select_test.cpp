@@ -295,6 +295,44 @@ TEST_F(SystemTest, FullyZoomedOutTheMapStaysCentred) {
   EXPECT_NEAR(e().view().y, -22.5, 1e-9);
 }
 
+TEST_F(SystemTest, ArrowsAndTopLinesSitOnDarkPlatesOverTheArt) {
+  new_profile();
+  gs().money = 1234567;
+  gs().smoney = 65535;
+  enter();
+  fly_in();  // close in, the Sun and the rings reach under the overlay
+  const std::vector<DrawRecord>& recs = e().gfx().records();
+  // Index of the first record of `kind` named `name` in the overlay pass.
+  auto find = [&](DrawRecord::Kind kind, std::string_view name, std::size_t from = 0) {
+    for (std::size_t i = from; i < recs.size(); ++i)
+      if (recs[i].overlay && recs[i].kind == kind && recs[i].name == name) return i;
+    return recs.size();
+  };
+  // Whether a dark plate drawn before record `before` covers the box.
+  auto plated = [&](std::size_t before, double x1, double y1, double x2, double y2) {
+    for (std::size_t i = 0; i < before && i < recs.size(); ++i) {
+      const DrawRecord& p = recs[i];
+      if (p.overlay && p.kind == DrawRecord::Kind::RoundRect && !p.outline && p.color == kBlack &&
+          p.alpha >= 0.5 && p.x <= x1 && p.y <= y1 && p.x2 >= x2 && p.y2 >= y2)
+        return true;
+    }
+    return false;
+  };
+  std::size_t arrow = find(DrawRecord::Kind::Sprite, "spr_move");
+  for (const Box& b : {sys().left_box(), sys().right_box()}) {
+    SCOPED_TRACE(b.cx);
+    ASSERT_LT(arrow, recs.size());
+    EXPECT_TRUE(plated(arrow, b.cx - b.w / 2, b.cy - b.h / 2, b.cx + b.w / 2, b.cy + b.h / 2));
+    arrow = find(DrawRecord::Kind::Sprite, "spr_move", arrow + 1);
+  }
+  for (const char* text : {"1,234,567 METEOR  |  65,535 SUPER MONEY", "EASY"}) {
+    SCOPED_TRACE(text);
+    const std::size_t i = find(DrawRecord::Kind::Text, text);
+    ASSERT_LT(i, recs.size());
+    EXPECT_TRUE(plated(i, recs[i].bx1, recs[i].by1, recs[i].bx2, recs[i].by2));
+  }
+}
+
 TEST_F(SystemTest, KoreanTexts) {
   new_profile();
   gs().language = "ko";

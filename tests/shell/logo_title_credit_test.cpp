@@ -172,6 +172,39 @@ TEST_F(CreditTest, DrawsTitleVersionAndCreditsThenBackToTheLobby) {
   EXPECT_EQ(e().room(), "rm_lobby");
 }
 
+struct CreditDisplay {
+  int w, h;
+};
+class CreditFit : public ScreenTest, public ::testing::WithParamInterface<CreditDisplay> {
+ protected:
+  CreditFit() : ScreenTest(GetParam().w, GetParam().h) {}
+};
+
+TEST_P(CreditFit, EveryLineFitsTheVisibleArea) {
+  for (const char* lang : {"en", "ko"}) {
+    SCOPED_TRACE(lang);
+    new_profile();
+    gs().language = lang;
+    if (e().room().empty())
+      e().start("rm_credit");
+    else
+      e().goto_room("rm_credit");
+    h.run(2);
+    const std::vector<DrawRecord> texts = drawn(DrawRecord::Kind::Text);
+    ASSERT_GE(texts.size(), 7u);
+    for (const DrawRecord& r : texts) EXPECT_TRUE(text_inside_screen(r));
+    // The two blocks stay apart however far they shrink.
+    EXPECT_FALSE(texts_overlap(text_record(kCreditMain), text_record(kCreditSmall)));
+    // Credits read as words, with no file or folder names.
+    EXPECT_EQ(std::string_view(kCreditSmall).find('/'), std::string_view::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, CreditFit,
+                         ::testing::Values(CreditDisplay{1920, 1080}, CreditDisplay{2340, 1080},
+                                           CreditDisplay{1600, 1200}, CreditDisplay{1280, 800},
+                                           CreditDisplay{800, 450}));
+
 TEST_F(CreditTest, KoreanTexts) {
   new_profile();
   gs().language = "ko";

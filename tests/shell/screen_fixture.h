@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +90,32 @@ class ScreenTest : public ::testing::Test {
       if (r.kind == DrawRecord::Kind::Text && r.name == text) return r.color;
     ADD_FAILURE() << "text not drawn: " << text;
     return kWhite;
+  }
+  /// The last frame's record of a text (a failure when it was not drawn).
+  DrawRecord text_record(std::string_view text) {
+    for (const DrawRecord& r : e().gfx().records())
+      if (r.kind == DrawRecord::Kind::Text && r.name == text) return r;
+    ADD_FAILURE() << "text not drawn: " << text;
+    return {};
+  }
+  /// Whether the box a text covers lies within the visible area, `margin` pixels in.
+  ::testing::AssertionResult text_inside_screen(const DrawRecord& r, double margin = 0) {
+    const double w = e().gfx().width(), h = e().gfx().height();
+    if (r.bx1 >= margin - 0.5 && r.by1 >= margin - 0.5 && r.bx2 <= w - margin + 0.5 &&
+        r.by2 <= h - margin + 0.5)
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << '"' << r.name << "\" covers x " << r.bx1 << ".." << r.bx2 << ", y " << r.by1 << ".."
+           << r.by2 << " on " << w << " x " << h;
+  }
+  /// Whether two boxes (left, top, right, bottom) share more than a pixel.
+  static bool boxes_overlap(double ax1, double ay1, double ax2, double ay2, double bx1, double by1,
+                            double bx2, double by2) {
+    return std::min(ax2, bx2) - std::max(ax1, bx1) > 1 &&
+           std::min(ay2, by2) - std::max(ay1, by1) > 1;
+  }
+  static bool texts_overlap(const DrawRecord& a, const DrawRecord& b) {
+    return boxes_overlap(a.bx1, a.by1, a.bx2, a.by2, b.bx1, b.by1, b.bx2, b.by2);
   }
   bool text_drawn(std::string_view text) {
     for (const DrawRecord& r : e().gfx().records())
