@@ -34,6 +34,11 @@ constexpr std::array<StatBar, 4> kStatBars{{
     {"SP", [](const PlanetRecord& r) { return r.shtp / 20; }},
 }};
 
+/// Right end of the level column: the third level button and the caption's rule.
+constexpr double kLevelColumnRight = 197;
+/// Least room between a stat label and that column.
+constexpr double kStatLabelGap = 5;
+
 double W() {
   return gs().defw;
 }
@@ -222,6 +227,14 @@ void SysPlanet::on_draw() {
   // 6. Stat bars.
   const int stat = g.sprite("spr_stat");
   const SpriteInfo& si = g.sprite_info(stat);
+  // On narrow screens the labels would run into the level column (its
+  // buttons and the caption's rule end at x 197): they and the icons close
+  // up towards the bars, just far enough to keep clear of it.
+  g.set_font(FontId::Def);
+  double widest = 0;
+  for (const StatBar& sb : kStatBars) widest = std::max(widest, g.text_width(sb.label, 0.25));
+  const double label_left = stat_box(0).cx - 125 - widest;
+  const double shift = std::clamp(kLevelColumnRight + kStatLabelGap - label_left, 0.0, 10.0);
   for (int k = 0; k < static_cast<int>(kStatBars.size()); ++k) {
     const Box b = stat_box(k);
     const double bx = o.x + b.cx, by = o.y + b.cy;
@@ -234,8 +247,9 @@ void SysPlanet::on_draw() {
     g.set_font(FontId::Def);
     g.set_halign(HAlign::Right);
     g.set_valign(VAlign::Middle);
-    g.draw_text(bx - 125, by, kStatBars[k].label, 0.25, 0.25);
-    g.draw_sprite(stat, k, bx - 100, by, si.w > 0 ? 26.0 / si.w : 1, si.h > 0 ? 26.0 / si.h : 1);
+    g.draw_text(bx - 125 + shift, by, kStatBars[k].label, 0.25, 0.25);
+    g.draw_sprite(stat, k, bx - 100 + shift / 2, by, si.w > 0 ? 26.0 / si.w : 1,
+                  si.h > 0 ? 26.0 / si.h : 1);
   }
 
   // 7. A locked planet: veil and lock; the controls below are drawn over it.

@@ -22,8 +22,8 @@ const char* const kCreditMain =
 // Small block: seven breaks put it under the main block's lines.
 const char* const kCreditSmall =
     "#######"
-    "Handball artwork designed by the Orbitkick Team, drawn by the game's own art generator#"
-    "Handball field artwork designed by the Orbitkick Team, drawn by the game's own art generator#"
+    "Handball artwork designed by the Orbitkick Team for Orbitkick#"
+    "Handball field artwork designed by the Orbitkick Team for Orbitkick#"
     "#"
     "© 2017 The Orbitkick Team. All rights reserved.";
 

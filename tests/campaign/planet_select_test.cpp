@@ -3,6 +3,8 @@
 // opponent, and the tutorial's hooks.
 #include "campaign/planet_select.h"
 
+#include <array>
+
 #include "shell/screen_fixture.h"
 
 namespace ok::test {
@@ -10,6 +12,8 @@ namespace {
 
 class PlanetTest : public ScreenTest {
  protected:
+  explicit PlanetTest(int display_w = 1920, int display_h = 1080)
+      : ScreenTest(display_w, display_h) {}
   void enter(int diff = 0) {
     gs().system = 1;
     gs().diff = diff;
@@ -238,6 +242,49 @@ TEST_F(PlanetTest, DrawsEveryPartInsideTheScreen) {
     EXPECT_LT(b.cx + b.w / 2, SysPlanet::vs_box().cx - 75) << k;
   }
 }
+
+struct PlanetDisplay {
+  int w, h;
+};
+class PlanetFit : public PlanetTest, public ::testing::WithParamInterface<PlanetDisplay> {
+ protected:
+  PlanetFit() : PlanetTest(GetParam().w, GetParam().h) {}
+};
+
+TEST_P(PlanetFit, StatLabelsKeepClearOfTheLevelColumn) {
+  for (const char* lang : {"en", "ko"}) {
+    SCOPED_TRACE(lang);
+    new_profile();
+    gs().language = lang;
+    if (e().room().empty()) {
+      enter();
+    } else {
+      e().goto_room("rm_planet");
+      h.run(1);
+    }
+    // What the level column covers: its three buttons and the caption's rule.
+    std::vector<std::array<double, 4>> column;
+    for (int i = 1; i <= 3; ++i) {
+      const Box b = SysPlanet::level_box(i);
+      column.push_back({b.cx - b.w / 2, b.cy - b.h / 2, b.cx + b.w / 2, b.cy + b.h / 2});
+    }
+    const std::vector<DrawRecord> rules = drawn(DrawRecord::Kind::Line);
+    ASSERT_EQ(rules.size(), 1u);
+    column.push_back({rules[0].x, rules[0].y - 1, rules[0].x2, rules[0].y2 + 1});
+    for (const char* label : {"RP", "GP", "FP", "SP"}) {
+      const DrawRecord t = text_record(label);
+      EXPECT_TRUE(text_inside_screen(t));
+      for (const auto& c : column)
+        EXPECT_FALSE(boxes_overlap(t.bx1, t.by1, t.bx2, t.by2, c[0], c[1], c[2], c[3]))
+            << label << " meets x " << c[0] << ".." << c[2] << ", y " << c[1] << ".." << c[3];
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, PlanetFit,
+                         ::testing::Values(PlanetDisplay{1920, 1080}, PlanetDisplay{2340, 1080},
+                                           PlanetDisplay{1600, 1200}, PlanetDisplay{1280, 800},
+                                           PlanetDisplay{800, 450}));
 
 TEST_F(PlanetTest, KoreanTexts) {
   new_profile();
