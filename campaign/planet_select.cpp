@@ -78,6 +78,10 @@ int SysPlanet::lock_of(int p) const {
   return s.lvlck[s.diff][p];
 }
 
+std::string SysPlanet::map_ball_text() const {
+  return lang_map + " - " + pitch_name() + "##" + lang_ball + " - " + ball_name();
+}
+
 std::string SysPlanet::pitch_name() const {
   if (gs().system == 2) return "";
   return std::string(gs().planet == kSun ? tr("Fire Handball Stadium", "불타는 핸드볼 스타디움")
@@ -220,9 +224,8 @@ void SysPlanet::on_draw() {
 
   // 5. Map and ball.
   g.set_halign(HAlign::Right);
-  g.draw_text(o.x + w - 10, o.y + 24,
-              lang_map + " - " + pitch_name() + "##" + lang_ball + " - " + ball_name(), 0.1875,
-              0.1875);
+  g.draw_text(o.x + w - kMapBallRight, o.y + kMapBallTop, map_ball_text(), kMapBallScale,
+              kMapBallScale);
 
   // 6. Stat bars.
   const int stat = g.sprite("spr_stat");

@@ -36,6 +36,10 @@ class SysPlanet : public Object {
   /// Pitch and ball names of the shown planet ("" outside system 1).
   std::string pitch_name() const;
   std::string ball_name() const;
+  /// The map and ball lines in the top-right corner, right-aligned at
+  /// (W - kMapBallRight, kMapBallTop).
+  std::string map_ball_text() const;
+  static constexpr double kMapBallRight = 10, kMapBallTop = 24, kMapBallScale = 0.1875;
 
  private:
   void vs();

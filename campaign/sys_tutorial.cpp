@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "campaign/planet_select.h"
 #include "campaign/result.h"
@@ -75,9 +76,15 @@ void veil(const Box& hole, bool world = false) {
   g.set_alpha(1);
 }
 
-void text(const TutoAnchor& a, std::string_view t) {
+// A hint wider than the screen shrinks to fit it, and a centred one moves
+// sideways just enough to stay whole.
+void text(TutoAnchor a, std::string_view t) {
   Gfx& g = engine().gfx();
   g.set_font(text_font());
+  const double room = W() - 2 * kTutoEdgeMargin;
+  const double tw = g.text_width(t, a.scale);
+  if (tw > room && tw > 0) a.scale *= room / tw;
+  a = tuto_keep_on_screen(a, g.text_width(t, a.scale), W());
   g.set_alpha(1);
   g.set_halign(a.h);
   g.set_valign(a.v);
@@ -86,6 +93,73 @@ void text(const TutoAnchor& a, std::string_view t) {
 
 void hint(TutoText t, const TutoAnchor& a) {
   text(a, tuto_text(t, lang_ko()));
+}
+
+/// Black on a light colour, white on a dark one.
+Rgb contrast_on(Rgb c) {
+  return 299 * c.r + 587 * c.g + 114 * c.b >= 128000 ? kBlack : kWhite;
+}
+
+/// Width and height of a hint text at an anchor's size.
+TutoRect measure(const TutoAnchor& a, std::string_view t) {
+  Gfx& g = engine().gfx();
+  g.set_font(text_font());
+  return tuto_text_rect(a, g.text_width(t, a.scale), g.text_height(t, a.scale));
+}
+
+/// The grab text under the planet, kept on the screen, and above the planet
+/// instead when below it would cover the joystick or the shot button.
+TutoAnchor grab_anchor(double sx, double sy, std::string_view t) {
+  const TutoRect r = measure(tuto_grab_anchor(sx, sy), t);
+  const double tw = r.x2 - r.x1, th = r.y2 - r.y1;
+  const int hand = gs().mainhnd;
+  const Box controls[] = {tuto_joystick_hole(W(), H(), hand), tuto_shot_hole(W(), H(), hand)};
+  auto clear = [&](const TutoAnchor& a) {
+    const TutoRect b = measure(a, t);
+    if (b.y1 < kTutoEdgeMargin || b.y2 > H() - kTutoEdgeMargin) return false;
+    return std::none_of(std::begin(controls), std::end(controls),
+                        [&](const Box& c) { return b.meets(c); });
+  };
+  // Under the planet where it fits, else above it, else over the controls;
+  // only then slid beside a control it would cover.
+  TutoAnchor over = tuto_grab_anchor_above(sx, sy);
+  over.y = std::min(over.y, controls[0].cy - controls[0].h / 2 - kTutoEdgeMargin);
+  const TutoAnchor sides[] = {tuto_grab_anchor(sx, sy), tuto_grab_anchor_above(sx, sy), over};
+  std::vector<double> xs{sx};
+  for (const Box& c : controls) {
+    xs.push_back(c.cx + c.w / 2 + kTutoEdgeMargin + tw / 2);
+    xs.push_back(c.cx - c.w / 2 - kTutoEdgeMargin - tw / 2);
+  }
+  for (double x : xs) {
+    for (const TutoAnchor& side : sides) {
+      TutoAnchor a = side;
+      a.x = x;
+      a = tuto_keep_on_screen(a, tw, W());
+      if (clear(a)) return a;
+    }
+  }
+  // Nowhere clear (a very small screen): at least keep it on the screen.
+  TutoAnchor a = tuto_keep_on_screen(sides[0], tw, W());
+  a.y = std::clamp(a.y, kTutoEdgeMargin, std::max(kTutoEdgeMargin, H() - kTutoEdgeMargin - th));
+  return a;
+}
+
+/// The planet screen's top hint, moved down under the map and ball lines
+/// in the top-right corner when it would reach them.
+TutoAnchor below_planet_top_right(std::string_view t) {
+  TutoAnchor a = tuto_top_anchor(W());
+  const SysPlanet* p = engine().first<SysPlanet>();
+  if (!p) return a;
+  const TutoRect hint = measure(a, t);
+  Gfx& g = engine().gfx();
+  g.set_font(text_font());
+  const std::string corner = p->map_ball_text();
+  const double cw = g.text_width(corner, SysPlanet::kMapBallScale);
+  const double ch = g.text_height(corner, SysPlanet::kMapBallScale);
+  const double cx1 = W() - SysPlanet::kMapBallRight - cw;
+  const double cy2 = SysPlanet::kMapBallTop + ch;
+  if (hint.x2 > cx1 && hint.y1 < cy2) a.y = cy2 + kTutoEdgeMargin;
+  return a;
 }
 
 /// The player's body and the ball, with their centre distance and the body's gravity range.
@@ -303,7 +377,7 @@ void SysTutorial::draw_planet() {
       hint(TutoText::kPressVs, tuto_corner_anchor(W(), H()));
       break;
     case 12:
-      hint(TutoText::kFinally, tuto_top_anchor(W()));
+      hint(TutoText::kFinally, below_planet_top_right(tuto_text(TutoText::kFinally, lang_ko())));
       break;
     default:
       break;
@@ -324,7 +398,7 @@ void SysTutorial::draw_match() {
     case 2: {
       const Box hole = tuto_joystick_hole(W(), H(), g.mainhnd);
       veil(hole);
-      hint(TutoText::kMove, tuto_above_left(hole));
+      hint(TutoText::kMove, tuto_above_outer(hole, W()));
       break;
     }
     case 3: {
@@ -334,13 +408,14 @@ void SysTutorial::draw_match() {
       const int left = 3 * r - tuto3time;
       const int seconds = left > 0 ? (left + r - 1) / r : 0;
       const View& v = engine().view();
-      text(tuto_grab_anchor(gr.me->x - v.x, gr.me->y - v.y), grab_text(seconds, lang_ko()));
+      text(grab_anchor(gr.me->x - v.x, gr.me->y - v.y, grab_text(seconds, lang_ko())),
+           grab_text(seconds, lang_ko()));
       break;
     }
     case 4: {
       const Box hole = tuto_shot_hole(W(), H(), g.mainhnd);
       veil(hole);
-      hint(TutoText::kShooting, tuto_above_right(hole));
+      hint(TutoText::kShooting, tuto_above_outer(hole, W()));
       break;
     }
     case 5: {
@@ -379,12 +454,15 @@ void SysTutorial::draw_circles(int count) {
     g.draw_circle(cx, kTutoCircleY, kTutoCircleRadius);
   }
   g.set_font(text_font());
-  g.set_color(mapcol);
   g.set_halign(HAlign::Center);
   g.set_valign(VAlign::Middle);
-  for (int i = 0; i < static_cast<int>(kTutoCircleDx.size()); ++i)
+  // A lit circle's red fill carries its digit in `mapcol`; an unlit circle is
+  // filled with `mapcol` itself, so its digit takes the colour that stands out on it.
+  for (int i = 0; i < static_cast<int>(kTutoCircleDx.size()); ++i) {
+    g.set_color(count >= i ? mapcol : contrast_on(mapcol));
     g.draw_text(W() / 2 + kTutoCircleDx[i], kTutoCircleY + 2, std::to_string(i + 1),
                 kTutoSmallScale, kTutoSmallScale);
+  }
 }
 
 }  // namespace ok

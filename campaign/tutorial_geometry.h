@@ -3,6 +3,7 @@
 // system screen's hot spot in that screen's map units).
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 #include "platform/gfx.h"
@@ -70,6 +71,11 @@ inline TutoAnchor tuto_above_left(const Box& hole) {
 inline TutoAnchor tuto_above_right(const Box& hole) {
   return {hole.cx + hole.w / 2, hole.cy - hole.h / 2 - 18, HAlign::Right, VAlign::Bottom};
 }
+/// Above a control's hole on its outer edge, so the text runs towards the
+/// middle of a W-wide screen whichever side the hand setting put the control on.
+inline TutoAnchor tuto_above_outer(const Box& hole, double w) {
+  return hole.cx < w / 2 ? tuto_above_left(hole) : tuto_above_right(hole);
+}
 
 /// Match: the scoreboard tab (the clock panel where the board hangs when hidden).
 inline Box tuto_scoreboard_hole(double w) {
@@ -87,6 +93,35 @@ inline bool on_scoreboard_tab(double w, double sx, double sy) {
 /// Match: the grab text under the player's planet (screen position of its centre).
 inline TutoAnchor tuto_grab_anchor(double sx, double sy) {
   return {sx, sy + 57, HAlign::Center, VAlign::Top, kTutoSmallScale};
+}
+/// The same text above the planet, where it goes when below it would cover a control.
+inline TutoAnchor tuto_grab_anchor_above(double sx, double sy) {
+  return {sx, sy - 57, HAlign::Center, VAlign::Bottom, kTutoSmallScale};
+}
+
+/// Least room between a hint and the screen's edge.
+inline constexpr double kTutoEdgeMargin = 8;
+
+/// The box (left, top, right, bottom) a text tw x th covers at an anchor.
+struct TutoRect {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  bool meets(const Box& b) const {
+    return x1 < b.cx + b.w / 2 && x2 > b.cx - b.w / 2 && y1 < b.cy + b.h / 2 && y2 > b.cy - b.h / 2;
+  }
+};
+inline TutoRect tuto_text_rect(const TutoAnchor& a, double tw, double th) {
+  TutoRect r;
+  r.x1 = a.h == HAlign::Left ? a.x : a.h == HAlign::Center ? a.x - tw / 2 : a.x - tw;
+  r.y1 = a.v == VAlign::Top ? a.y : a.v == VAlign::Middle ? a.y - th / 2 : a.y - th;
+  r.x2 = r.x1 + tw;
+  r.y2 = r.y1 + th;
+  return r;
+}
+/// Moves a centred anchor sideways just enough that a text tw wide stays on a W-wide screen.
+inline TutoAnchor tuto_keep_on_screen(TutoAnchor a, double tw, double w) {
+  const double half = tw / 2 + kTutoEdgeMargin;
+  if (a.h == HAlign::Center && w >= 2 * half) a.x = std::clamp(a.x, half, w - half);
+  return a;
 }
 
 /// Match: the three progress circles.

@@ -361,7 +361,14 @@ TEST_F(TutorialTest, PlanetScreenGivesTheRewardAndTheOverlayEnds) {
   EXPECT_EQ(saved().tuto, 12);
   h.run(1);
   EXPECT_TRUE(veil().empty());
-  EXPECT_DOUBLE_EQ(hint_text(en(TutoText::kFinally)).y, 46);
+  // Its place at the top (y 46) would run into the map and ball lines at the
+  // top right: it sits just under them.
+  {
+    const DrawRecord hint = hint_text(en(TutoText::kFinally));
+    const DrawRecord corner = text_record(e().first<SysPlanet>()->map_ball_text());
+    EXPECT_FALSE(texts_overlap(hint, corner));
+    EXPECT_DOUBLE_EQ(hint.y, corner.by2 + kTutoEdgeMargin);
+  }
   const std::int64_t before = gs().money;
   // A press alone pays nothing; the release anywhere does.
   h.touch_down(0, 400, 200);
@@ -421,8 +428,12 @@ TEST_F(TutorialTest, MoveThenGrabForThreeSecondsInAll) {
   t = hint_text(grab_text(3, false));
   EXPECT_DOUBLE_EQ(t.xscale, kTutoSmallScale);
   const View& v = e().view();
-  EXPECT_DOUBLE_EQ(t.x, me().x - v.x);
-  EXPECT_DOUBLE_EQ(t.y, me().y - v.y + 57);
+  // At kick-off the planet is near the left edge, over the joystick: under it
+  // the text would be cut off and cover the stick, so it goes above the planet,
+  // moved in just far enough to be whole.
+  EXPECT_DOUBLE_EQ(t.y, me().y - v.y - 57);
+  EXPECT_GT(t.x, me().x - v.x);
+  EXPECT_DOUBLE_EQ(t.bx1, kTutoEdgeMargin);
   // Held, lost, held again: the frames add up.
   // (The overlay steps first: each frame counts where the ball was left by the one before.)
   pin_ball(700, 625, range() - 5);
@@ -527,7 +538,9 @@ TEST_F(TutorialTest, ProgressCirclesLightTheAttemptInProgress) {
     if (!r.overlay || !feq(r.y, 152)) continue;
     EXPECT_EQ(r.name, std::to_string(digits + 1));
     EXPECT_DOUBLE_EQ(r.x, W() / 2 - 100 + 100 * digits);
-    EXPECT_EQ(r.color, gs().mapcol);
+    // Lit circles carry their digit in `mapcol`; the unlit one, filled with
+    // `mapcol` (white here), in black.
+    EXPECT_EQ(r.color, digits < 2 ? gs().mapcol : kBlack);
     EXPECT_DOUBLE_EQ(r.xscale, kTutoSmallScale);
     ++digits;
   }
@@ -697,6 +710,132 @@ TEST_F(TutorialTest, RestartedTutorialMatchKeepsTheCountsButStartsAtTheFirstLess
   EXPECT_EQ(tut().tuto5success, 3);
   EXPECT_EQ(tut().tuto7success, 2);
 }
+
+// --- hints on every display and hand setting ---
+
+struct FitCase {
+  int display_w, display_h;
+  int mainhnd;
+  const char* lang;
+};
+
+class TutorialFit : public TutorialTest, public ::testing::WithParamInterface<FitCase> {
+ protected:
+  TutorialFit() : TutorialTest(GetParam().display_w, GetParam().display_h) {}
+  void SetUp() override {
+    TutorialTest::SetUp();
+    start_match();
+    gs().mainhnd = GetParam().mainhnd;
+    gs().language = GetParam().lang;
+    h.run(1);
+  }
+  bool ko() const { return GetParam().lang == std::string_view("ko"); }
+  std::string save_shot(const std::string& what) {
+    const auto dir = std::filesystem::path(OK_BINARY_DIR) / "screens";
+    std::filesystem::create_directories(dir);
+    h.run_drawn();
+    const std::string file = "tutorial_fit_" + what + "_" + GetParam().lang + "_h" +
+                             std::to_string(GetParam().mainhnd) + "_" +
+                             std::to_string(GetParam().display_w) + "x" +
+                             std::to_string(GetParam().display_h) + ".png";
+    EXPECT_TRUE(e().gfx().save_png(dir / file));
+    return file;
+  }
+};
+
+TEST_P(TutorialFit, ControlHintsRunTowardsTheMiddleAndStayOnScreen) {
+  const Box joy = tuto_joystick_hole(W(), H(), gs().mainhnd);
+  EXPECT_TRUE(text_inside_screen(hint_text(tuto_text(TutoText::kMove, ko()))));
+  save_shot("step2");
+  gs().tuto = 4;
+  h.run(1);
+  EXPECT_TRUE(text_inside_screen(hint_text(tuto_text(TutoText::kShooting, ko()))));
+  // The move hint keeps to the joystick's side of the screen.
+  gs().tuto = 2;
+  h.run(1);
+  const DrawRecord move = hint_text(tuto_text(TutoText::kMove, ko()));
+  EXPECT_EQ(move.bx1 < W() / 2, joy.cx < W() / 2);
+}
+
+TEST_P(TutorialFit, GrabTextKeepsOnScreenAndOffTheControls) {
+  gs().tuto = 3;
+  const int hand = gs().mainhnd;
+  const Box controls[] = {tuto_joystick_hole(W(), H(), hand), tuto_shot_hole(W(), H(), hand)};
+  // The planet in each corner of the pitch and at its centre.
+  struct Spot {
+    double x, y;
+  };
+  for (const Spot at :
+       {Spot{130, 1120}, Spot{1970, 1120}, Spot{130, 130}, Spot{1970, 130}, Spot{1050, 625}}) {
+    SCOPED_TRACE(testing::Message() << "planet at " << at.x << ", " << at.y);
+    pin_ball(at.x, at.y, range() + 40);
+    h.run(30);
+    const DrawRecord t = hint_text(grab_text(3, ko()));
+    EXPECT_TRUE(text_inside_screen(t));
+    for (const Box& c : controls)
+      EXPECT_FALSE(boxes_overlap(t.bx1, t.by1, t.bx2, t.by2, c.cx - c.w / 2, c.cy - c.h / 2,
+                                 c.cx + c.w / 2, c.cy + c.h / 2))
+          << "control at " << c.cx << ", " << c.cy;
+    if (at.x == 130 && at.y == 1120) save_shot("step3");
+    unpin();
+  }
+}
+
+TEST_P(TutorialFit, EveryProgressDigitStandsOutOnItsCircle) {
+  gs().tuto = 5;
+  tut().tuto5success = 1;
+  h.run(1);
+  save_shot("step5");
+  // The fill drawn at each circle's place, then the digit on it.
+  const std::vector<DrawRecord> circles = drawn(DrawRecord::Kind::Circle);
+  const std::vector<DrawRecord> texts = drawn(DrawRecord::Kind::Text);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const double cx = W() / 2 + kTutoCircleDx[i];
+    // A circle's record holds its centre.
+    auto near = [&](const DrawRecord& r, double y) {
+      return std::fabs(r.x - cx) < 1 && std::fabs(r.y - y) < 0.01;
+    };
+    const DrawRecord* digit = nullptr;
+    for (const DrawRecord& t : texts)
+      if (t.name == std::to_string(i + 1) && std::fabs(t.x - cx) < 1 &&
+          std::fabs(t.y - kTutoCircleY - 2) < 1)
+        digit = &t;
+    const DrawRecord* fill = nullptr;
+    for (const DrawRecord& c : circles)
+      if (near(c, kTutoCircleY)) fill = &c;
+    ASSERT_NE(digit, nullptr);
+    ASSERT_NE(fill, nullptr);
+    const int diff = std::abs(fill->color.r - digit->color.r) +
+                     std::abs(fill->color.g - digit->color.g) +
+                     std::abs(fill->color.b - digit->color.b);
+    EXPECT_GE(diff, 255) << "digit on a circle of nearly its own colour";
+  }
+}
+
+TEST_P(TutorialFit, LastPlanetHintClearsTheMapAndBallLines) {
+  gs().tuto = 12;
+  e().goto_room("rm_planet");
+  h.run(2);
+  ASSERT_EQ(gs().tuto, 12);
+  const SysPlanet* p = e().first<SysPlanet>();
+  ASSERT_NE(p, nullptr);
+  const DrawRecord hint = hint_text(tuto_text(TutoText::kFinally, ko()));
+  const DrawRecord corner = text_record(p->map_ball_text());
+  EXPECT_TRUE(text_inside_screen(hint));
+  EXPECT_FALSE(texts_overlap(hint, corner));
+  save_shot("planet12");
+}
+
+std::vector<FitCase> fit_cases() {
+  std::vector<FitCase> out;
+  for (const auto& [w, h] : std::vector<std::pair<int, int>>{
+           {1920, 1080}, {2340, 1080}, {1600, 1200}, {1280, 800}, {800, 450}})
+    for (int hand : {0, 1})
+      for (const char* lang : {"en", "ko"}) out.push_back({w, h, hand, lang});
+  return out;
+}
+INSTANTIATE_TEST_SUITE_P(DisplaysAndHands, TutorialFit, ::testing::ValuesIn(fit_cases()));
 
 // --- a look by eye ---
 
