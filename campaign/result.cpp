@@ -18,6 +18,9 @@ namespace ok {
 namespace {
 
 constexpr Rgb kDarkRed{128, 0, 0};
+/// The badge emblem in its 75 x 75 panel: its scale, how far above the
+/// panel's centre it sits, and how far right the streak's flame moves.
+constexpr double kEmblemScale = 0.7, kEmblemRaise = 8, kStreakEmblemShift = 6;
 
 /// Steps a fade towards its top and lands on it exactly, so later tests
 /// against the top hold however the steps added up.
@@ -221,7 +224,11 @@ void SysResult::draw_badges(double ox, double oy) {
     g.set_color(kBlack);
     g.set_alpha(a);
     draw_roundrect_5_cp(cx, cy, 75, 75, 1);
-    g.draw_sprite(icons, bdraw[i], cx, cy, 1, 1, 0, kWhite, a);
+    // The emblem sits smaller and higher than the panel, so the caption below
+    // it and the streak count in the corner stay clear of the art; the flame
+    // also moves over to make room for the count.
+    const double ex = cx + (bdraw[i] == 0 ? kStreakEmblemShift : 0);
+    g.draw_sprite(icons, bdraw[i], ex, cy - kEmblemRaise, kEmblemScale, kEmblemScale, 0, kWhite, a);
     g.set_font(text_font());
     if (bdraw[i] == 0) {
       g.set_color(kRed);

@@ -31,6 +31,9 @@ constexpr Text kQuestions[3] = {
 };
 
 constexpr double kButtonAlpha = 0.75;
+/// The paused menu's button panels.
+constexpr Rgb kPanelColour{8, 9, 14};
+constexpr double kPanelAlpha = 0.97;
 constexpr double kTextScale = 0.25;
 
 bool korean() {
@@ -279,7 +282,12 @@ void Pause::on_draw() {
   g.set_alpha(kButtonAlpha);
   g.set_color(s.mapcol);
   g.draw_rect(v.x, v.y, v.x + v.w, v.y + v.h);
+  // Over the veil the buttons are dark panels and every text is opaque, so
+  // the menu reads at a glance on the brightest pitch as on the black one.
+  g.set_alpha(kPanelAlpha);
+  g.set_color(kPanelColour);
   for (double dy : kButtonDy) draw_roundrect_5_cp(xc, yc + dy, kButtonW, kButtonH, 1);
+  g.set_alpha(1);
   g.set_font(korean() ? FontId::Korean : FontId::Def);
   g.set_halign(HAlign::Center);
   g.set_valign(VAlign::Top);

@@ -467,6 +467,39 @@ void check_layout(Engine& e) {
   EXPECT_LT(10 + money_w, w / 2 - title_w / 2) << "currency line clear of the title";
 }
 
+TEST_F(ResultTest, BadgeCaptionsAndStreakCountStayClearOfTheArt) {
+  GameState& g = gs();
+  g.wstreak = 12;
+  g.rewardb1 = g.rewardb2 = g.rewardb3 = 1;
+  ended(1234, 7, 0);
+  enter();
+  eng().gfx().set_recording(true);
+  h().run(200);
+  h().run_drawn();
+  // The emblems are flame, gold, blue and purple; the captions are white and
+  // the count red on a dark panel. A strongly coloured pixel that is not the
+  // count's red, inside a caption's box, is art under the text.
+  auto art_pixels = [&](const DrawRecord& t) {
+    int n = 0;
+    for (int y = static_cast<int>(t.by1); y < static_cast<int>(t.by2); ++y)
+      for (int x = static_cast<int>(t.bx1); x < static_cast<int>(t.bx2); ++x) {
+        const Rgb c = eng().gfx().pixel(x, y);
+        const int hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+        const bool count_red = c.g < 60 && c.b < 60;
+        if (hi - lo > 90 && !count_red) ++n;
+      }
+    return n;
+  };
+  int captions = 0;
+  for (const DrawRecord& t : eng().gfx().records()) {
+    if (t.kind != DrawRecord::Kind::Text || t.by2 > 130) continue;
+    if (t.name != "12" && t.name.find('%') == std::string::npos) continue;
+    EXPECT_LE(art_pixels(t), 2) << '"' << t.name << "\" at x " << t.bx1;
+    ++captions;
+  }
+  EXPECT_EQ(captions, 5);  // four captions and the streak count
+}
+
 TEST_F(ResultTest, ScreenshotsInBothLanguages) {
   struct Case {
     const char* lang;

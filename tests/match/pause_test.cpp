@@ -210,10 +210,34 @@ TEST_F(PauseTest, MenuDrawsOverThePitchOnly) {
   // The suspended match draws nothing: no scoreboard clock, no bodies.
   EXPECT_FALSE(texts.count("00   :   00"));
   for (const DrawRecord& r : rs) EXPECT_NE(r.name, "spr_player");
-  // Red labels on white panels over the pitch.
+  // Red labels on dark panels over the pale veil.
   const Rgb c = g.pixel(int(kXc) - 60, int(kRematchY));
-  EXPECT_GT(c.r, 200);
-  EXPECT_GT(c.g, 150);
+  EXPECT_LT(c.r + c.g + c.b, 120);
+  // Contrast as WCAG counts it, label against its panel and title against
+  // the veil, on the bright pitch.
+  auto lum = [](Rgb p) {
+    auto lin = [](int v) {
+      const double c = v / 255.0;
+      return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(p.r) + 0.7152 * lin(p.g) + 0.0722 * lin(p.b);
+  };
+  // The strongest contrast inside a text's box against a pixel beside it.
+  auto contrast = [&](const DrawRecord& t, Rgb bg) {
+    double best = 1;
+    for (int y = int(t.by1); y < int(t.by2); ++y)
+      for (int x = int(t.bx1); x < int(t.bx2); ++x) {
+        const double a = lum(g.pixel(x, y)), b = lum(bg);
+        best = std::max(best, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+      }
+    return best;
+  };
+  for (const char* label : {"CONTINUE", "REMATCH", "ABANDON"}) {
+    const DrawRecord& t = *texts[label];
+    EXPECT_GE(contrast(t, g.pixel(int(kXc) - 70, int(t.y))), 4.5) << label;
+  }
+  const DrawRecord& title = *texts["GAME PAUSED"];
+  EXPECT_GE(contrast(title, g.pixel(int(title.bx1) - 6, int(title.y) + 8)), 7.0);
   const auto dir = std::filesystem::path(OK_BINARY_DIR) / "screens";
   std::filesystem::create_directories(dir);
   EXPECT_TRUE(g.save_png(dir / "match_paused_en.png"));
