@@ -59,6 +59,13 @@ inline constexpr CouponText kCouponServerDown{
 inline constexpr CouponText kCouponInvalid{"Invalid code.", "유효하지 않는 코드입니다."};
 inline constexpr CouponText kCouponSuccess{"Success: ", "성공: "};
 inline constexpr CouponText kCouponLabel{"COUPON", "쿠폰 입력"};
+/// What the Super Money screen says beside its coupon tile.
+inline constexpr CouponText kSmoneyInfo{
+    "SUPER MONEY#Enter a coupon code on the tile to get it.#It buys the planets that the "
+    "market#sells "
+    "only for Super Money.",
+    "슈퍼머니#타일에 쿠폰 코드를 입력하면 받을 수 있습니다.#행성 시장에서 슈퍼머니로만 파는#행성을 "
+    "살 수 있습니다."};
 
 /// ASCII letters upper-cased; every other byte kept as it is.
 std::string coupon_upper(std::string_view text);

@@ -1,5 +1,7 @@
 #include "economy/money_screen.h"
 
+#include <algorithm>
+
 #include "platform/engine.h"
 
 namespace ok {
@@ -11,6 +13,11 @@ double W() {
 double H() {
   return gs().defh;
 }
+
+/// The Super Money screen's info panel: room to the tile, inner padding,
+/// its icon's size, its text size; the big emblem's size; where the title ends.
+constexpr double kInfoGap = 16, kInfoPad = 14, kInfoIcon = 52, kInfoScale = 0.1875;
+constexpr double kHeroSize = 120, kTitleBottom = 40;
 
 /// Scale that draws a sprite frame `size` pixels wide.
 double fit(Gfx& g, int spr, double size) {
@@ -130,7 +137,51 @@ std::int64_t SysSmoney::balance() const {
   return gs().smoney;
 }
 
+Box SysSmoney::info_box() const {
+  const Box t = coupon_box();
+  const double right = t.cx - t.w / 2 - kInfoGap;
+  const double left = std::max(kInfoGap + 8, W() / 4 - 160);
+  return {(left + right) / 2, t.cy, right - left, t.h};
+}
+
+void SysSmoney::draw_info(double ox, double oy) {
+  Gfx& g = engine().gfx();
+  const Box b = info_box();
+  const double cx = ox + b.cx, cy = oy + b.cy;
+  draw_button_box(cx, cy, b.w, b.h);
+  // The currency's emblem large above the row, the same one small in the panel.
+  const int money = g.sprite("spr_money");
+  const double top = oy + kTitleBottom, row = cy - b.h / 2;
+  const double hero_y = (top + row) / 2, hero = std::min(kHeroSize, row - top - 16);
+  if (hero > 24) {
+    g.set_color(kRed);
+    g.set_alpha(kMenuAlpha);
+    g.draw_circle(ox + W() / 2, hero_y, hero * 0.62);
+    g.set_color(kBlack);
+    g.set_alpha(1);
+    g.draw_circle(ox + W() / 2, hero_y, hero * 0.5);
+    const double hs = fit(g, money, hero * 0.8);
+    g.draw_sprite(money, 1, ox + W() / 2, hero_y, hs, hs);
+  }
+  const double icon_x = cx - b.w / 2 + kInfoPad + kInfoIcon / 2;
+  const double s = fit(g, money, kInfoIcon);
+  g.draw_sprite(money, 1, icon_x, cy, s, s);
+  // The text takes the rest of the panel, shrinking on narrow screens.
+  const std::string_view text = tr(kSmoneyInfo.en, kSmoneyInfo.ko);
+  const double tx = icon_x + kInfoIcon / 2 + kInfoPad;
+  const double room_w = cx + b.w / 2 - kInfoPad - tx, room_h = b.h - 2 * kInfoPad;
+  g.set_font(text_font());
+  double scale = kInfoScale;
+  const double tw = g.text_width(text, scale), th = g.text_height(text, scale);
+  if (tw > room_w || th > room_h) scale *= std::min(room_w / tw, room_h / th);
+  g.set_color(kWhite);
+  g.set_halign(HAlign::Left);
+  g.set_valign(VAlign::Middle);
+  g.draw_text(tx, cy, text, scale, scale);
+}
+
 void SysSmoney::draw_coupon(double ox, double oy) {
+  draw_info(ox, oy);
   Gfx& g = engine().gfx();
   const Box b = coupon_box();
   const double cx = ox + b.cx, cy = oy + b.cy;

@@ -67,12 +67,18 @@ class SysSmoney : public SysMoneyScreen {
   std::string_view name() const override { return "sys_smoney"; }
   /// A 150 x 150 tile centred at (3W/4, H/2 + 72).
   Box coupon_box() const override;
+  /// The panel beside the tile that says what Super Money is for: the same
+  /// row, from near the left edge to a little short of the tile.
+  Box info_box() const;
 
  protected:
   int money_frame() const override { return 1; }
   std::int64_t balance() const override;
   CouponText title() const override { return {"EARN SUPER MONEY", "슈퍼머니 얻기"}; }
   void draw_coupon(double ox, double oy) override;
+
+ private:
+  void draw_info(double ox, double oy);
 };
 
 }  // namespace ok

@@ -164,7 +164,10 @@ TEST_F(MoneyScreenTest, DrawsBalanceCouponAndTitle) {
     EXPECT_EQ(labels[1].color, kWhite);
     EXPECT_DOUBLE_EQ(labels[1].y - labels[0].y, 2);
     EXPECT_DOUBLE_EQ(labels[1].x, screen().coupon_box().cx);
-    const auto icons = drawn(DrawRecord::Kind::Sprite, "spr_money");
+    // The balance panel's icon (the Super Money screen shows its emblem
+    // above the row and in its info panel too).
+    auto icons = drawn(DrawRecord::Kind::Sprite, "spr_money");
+    std::erase_if(icons, [&](const DrawRecord& r) { return !feq(r.y, H() - 41.25); });
     ASSERT_EQ(icons.size(), 1u);
     EXPECT_EQ(icons[0].frame, c.frame);
     EXPECT_DOUBLE_EQ(icons[0].x, W() / 2 + 8 - 120);
@@ -210,6 +213,37 @@ TEST_P(MoneyShotTest, Screenshot) {
     ASSERT_TRUE(e().dialogs().cancel_text());
     h.run(1);
   }
+}
+
+// The Super Money screen fills its row: the panel beside the tile says what
+// the currency is for, and nothing on it overlaps or leaves the screen.
+TEST_P(MoneyShotTest, SuperMoneyRowIsFilledAndClear) {
+  gs().language = std::get<2>(GetParam());
+  enter("rm_smoney");
+  h.run(1);
+  const SysSmoney& s = *e().first<SysSmoney>();
+  const Box tile = s.coupon_box(), info = s.info_box();
+  EXPECT_DOUBLE_EQ(tile.cx, W() * 3 / 4);  // the tile keeps its place
+  EXPECT_LT(info.cx + info.w / 2, tile.cx - tile.w / 2);
+  EXPECT_GT(info.cx - info.w / 2, 0);
+  EXPECT_GT(info.w, tile.w);  // the row reads as one, not a lone card
+  const DrawRecord text = text_record(tr(kSmoneyInfo.en, kSmoneyInfo.ko));
+  EXPECT_TRUE(text_inside_screen(text));
+  EXPECT_GE(text.bx1, info.cx - info.w / 2);
+  EXPECT_LE(text.bx2, info.cx + info.w / 2);
+  EXPECT_GE(text.by1, info.cy - info.h / 2);
+  EXPECT_LE(text.by2, info.cy + info.h / 2);
+  // The emblem above the row sits between the title and the row.
+  const DrawRecord title = text_record(tr("EARN SUPER MONEY", "슈퍼머니 얻기"));
+  int emblems = 0;
+  for (const DrawRecord& c : drawn(DrawRecord::Kind::Circle)) {
+    if (c.y >= info.cy - info.h / 2) continue;  // the balance disc is below the row
+    const double r = c.x2 - c.x;
+    EXPECT_GT(c.y - r, title.by2) << "emblem reaches the title";
+    EXPECT_LT(c.y + r, info.cy - info.h / 2) << "emblem reaches the row";
+    ++emblems;
+  }
+  EXPECT_EQ(emblems, 2);  // its red ring and black disc
 }
 
 INSTANTIATE_TEST_SUITE_P(
