@@ -84,22 +84,32 @@ Slot slot_get(Db& db, std::int64_t account) {
 
 SlotPut slot_put(Db& db, std::int64_t account, std::optional<std::int64_t> expected,
                  const std::string& description, const std::string& data,
-                 const std::string& now_iso) {
+                 const std::string& now_iso, const std::string& request_id) {
   WriteTransaction tx(db);
   std::int64_t current = 0;
+  std::string stored_by;
   {
-    Stmt q = db.prepare("SELECT version FROM slots WHERE account_id = ?1");
+    Stmt q = db.prepare("SELECT version, request_id FROM slots WHERE account_id = ?1");
     q.bind(1, account);
-    if (q.step()) current = q.int_at(0);
+    if (q.step()) {
+      current = q.int_at(0);
+      stored_by = q.text_at(1);
+    }
   }
+  if (!request_id.empty() && request_id == stored_by) return {true, current};
   if (expected && *expected != current) return {false, current};
   Stmt up = db.prepare(
-      "INSERT INTO slots(account_id, version, description, data, updated_at) "
-      "VALUES (?1, ?2, ?3, ?4, ?5) "
+      "INSERT INTO slots(account_id, version, description, data, updated_at, request_id) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6) "
       "ON CONFLICT(account_id) DO UPDATE SET version = excluded.version, "
       "description = excluded.description, data = excluded.data, "
-      "updated_at = excluded.updated_at");
+      "updated_at = excluded.updated_at, request_id = excluded.request_id");
   up.bind(1, account).bind(2, current + 1).bind(3, description).bind(4, data).bind(5, now_iso);
+  if (request_id.empty()) {
+    up.bind_null(6);
+  } else {
+    up.bind(6, request_id);
+  }
   up.step();
   tx.commit();
   return {true, current + 1};

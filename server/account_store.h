@@ -37,8 +37,10 @@ struct SlotPut {
 
 /// Stores the snapshot as the next version. With expected set, stores only when the slot is
 /// still at that version (0 = never written), so a stale writer cannot replace newer data.
+/// A request id equal to the one that stored the current version is a retried upload: it is
+/// answered as stored at that version, and nothing is written again.
 SlotPut slot_put(Db& db, std::int64_t account, std::optional<std::int64_t> expected,
                  const std::string& description, const std::string& data,
-                 const std::string& now_iso);
+                 const std::string& now_iso, const std::string& request_id = "");
 
 }  // namespace ok

@@ -13,6 +13,7 @@
 #include "server/coupon_store.h"
 #include "server/db.h"
 #include "server/server_clock.h"
+#include "server/store.h"
 
 namespace ok {
 
@@ -22,14 +23,15 @@ std::string now_iso() {
   return utc_iso(std::chrono::system_clock::now());
 }
 
-std::unique_ptr<Db> open_db(const std::string& path) {
-  auto db = std::make_unique<Db>(path);
+std::unique_ptr<Store> open_db(const std::string& path) {
+  auto db = open_store(path);
   db->init_schema();
   return db;
 }
 
 /// Listing or revoking on a mistyped path should say so, not create an empty database.
 bool require_existing(const std::string& path, std::ostream& err) {
+  if (is_postgres_url(path)) return true;  // the server refuses a database that is not there
   std::error_code ec;
   if (std::filesystem::exists(path, ec)) return true;
   err << "error: no database at " << path << "\n";
@@ -89,7 +91,7 @@ int admin_coupon_add(const std::string& db_path, const CouponAddArgs& a, std::os
     NewCoupon c{given.value_or(""), a.type, a.amount, a.uses, a.expires};
     for (int attempt = 0;; ++attempt) {
       if (!given) c.code = generate_coupon_code();
-      if (coupon_add(*db, c, now_iso())) break;
+      if (db->coupon_add(c, now_iso())) break;
       if (given) {
         err << "error: code " << c.code << " exists already\n";
         return 1;
@@ -116,7 +118,7 @@ int admin_coupon_list(const std::string& db_path, std::ostream& out, std::ostrea
         << "AMOUNT" << std::setw(14) << "USES LEFT" << std::setw(12) << "EXPIRES" << std::setw(9)
         << "STATE"
         << "CREATED\n";
-    for (const CouponRow& r : coupon_list(*db)) {
+    for (const CouponRow& r : db->coupon_list()) {
       const std::string uses = std::to_string(r.uses_left) + "/" + std::to_string(r.max_uses);
       out << std::left << std::setw(14) << r.code << std::setw(6) << r.type << std::setw(12)
           << r.amount << std::setw(14) << uses << std::setw(12) << r.expires.value_or("-")
@@ -135,7 +137,7 @@ int admin_coupon_revoke(const std::string& db_path, const std::string& code, std
   try {
     auto db = open_db(db_path);
     const std::string c = upper(code);
-    if (!coupon_revoke(*db, c)) {
+    if (!db->coupon_revoke(c)) {
       err << "error: no coupon " << c << "\n";
       return 1;
     }
@@ -151,7 +153,7 @@ int admin_account_add(const std::string& db_path, const std::string& label, std:
                       std::ostream& err) {
   try {
     auto db = open_db(db_path);
-    const NewAccount acc = account_add(*db, label, now_iso());
+    const NewAccount acc = db->account_add(label, now_iso());
     out << acc.token << "\n";
     err << "account " << acc.id << " created; its token is shown only this once\n";
     return 0;

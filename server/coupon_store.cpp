@@ -55,9 +55,24 @@ bool coupon_revoke(Db& db, const std::string& code) {
   return found;
 }
 
+std::optional<std::int64_t> coupon_redeemed_before(Db& db, const std::string& type,
+                                                   const std::string& code,
+                                                   const std::string& request_id) {
+  Stmt q = db.prepare("SELECT type, code, amount FROM redemption_requests WHERE request_id = ?1");
+  q.bind(1, request_id);
+  if (!q.step()) return std::nullopt;
+  // The same id with another code is not a retry of that redemption: it gives nothing.
+  if (q.text_at(0) != type || q.text_at(1) != code) return -1;
+  return q.int_at(2);
+}
+
 std::int64_t coupon_redeem(Db& db, const std::string& type, const std::string& code,
-                           const std::string& today, const std::string& now_iso) {
+                           const std::string& today, const std::string& now_iso,
+                           const std::string& request_id) {
   WriteTransaction tx(db);
+  if (!request_id.empty()) {
+    if (const auto before = coupon_redeemed_before(db, type, code, request_id)) return *before;
+  }
   std::int64_t id = 0;
   std::int64_t amount = -1;
   {
@@ -76,9 +91,18 @@ std::int64_t coupon_redeem(Db& db, const std::string& type, const std::string& c
     }
   }
   if (amount < 0 || db.changes() != 1) return -1;  // the transaction rolls back
-  Stmt rec = db.prepare("INSERT INTO redemptions(coupon_id, redeemed_at) VALUES (?1, ?2)");
-  rec.bind(1, id).bind(2, now_iso);
-  rec.step();
+  {
+    Stmt rec = db.prepare("INSERT INTO redemptions(coupon_id, redeemed_at) VALUES (?1, ?2)");
+    rec.bind(1, id).bind(2, now_iso);
+    rec.step();
+  }
+  if (!request_id.empty()) {
+    Stmt keep = db.prepare(
+        "INSERT INTO redemption_requests(request_id, type, code, amount, created_at) "
+        "VALUES (?1, ?2, ?3, ?4, ?5)");
+    keep.bind(1, request_id).bind(2, type).bind(3, code).bind(4, amount).bind(5, now_iso);
+    keep.step();
+  }
   tx.commit();
   return amount;
 }

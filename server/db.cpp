@@ -6,7 +6,7 @@ namespace ok {
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 constexpr int kBusyTimeoutMs = 5000;
 
 [[noreturn]] void fail(sqlite3* db, int rc, std::string_view what) {
@@ -43,9 +43,20 @@ CREATE TABLE IF NOT EXISTS slots(
   version INTEGER NOT NULL CHECK (version >= 1),
   description TEXT NOT NULL,
   data TEXT NOT NULL,
-  updated_at TEXT NOT NULL
+  updated_at TEXT NOT NULL,
+  request_id TEXT
+);
+CREATE TABLE IF NOT EXISTS redemption_requests(
+  request_id TEXT PRIMARY KEY,
+  type TEXT NOT NULL,
+  code TEXT NOT NULL,
+  amount INTEGER NOT NULL,
+  created_at TEXT NOT NULL
 );
 )sql";
+
+// From schema 1: uploads remember the client's id of the write that stored them.
+constexpr const char* kUpgradeFrom1 = "ALTER TABLE slots ADD COLUMN request_id TEXT;";
 
 }  // namespace
 
@@ -160,8 +171,13 @@ void Db::init_schema() {
         "the database was written by a newer server (schema " + std::to_string(have) + ")",
         SQLITE_ERROR);
   }
+  const bool had_slots = [&] {
+    Stmt t = prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'slots'");
+    return t.step();
+  }();
+  if (have == 1 && had_slots) exec(kUpgradeFrom1);
   exec(kSchema);
-  exec("PRAGMA user_version = 1");
+  exec("PRAGMA user_version = 2");
   tx.commit();
 }
 

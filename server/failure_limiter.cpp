@@ -32,6 +32,14 @@ void FailureLimiter::record_failure(const std::string& addr, Clock::time_point n
   ++it->second.failures;
 }
 
+std::chrono::seconds FailureLimiter::remaining(const std::string& addr,
+                                               Clock::time_point now) const {
+  std::lock_guard lock(mu_);
+  const auto it = entries_.find(addr);
+  if (it == entries_.end() || now - it->second.start >= window_) return std::chrono::seconds(0);
+  return std::chrono::ceil<std::chrono::seconds>(window_ - (now - it->second.start));
+}
+
 std::size_t FailureLimiter::tracked() const {
   std::lock_guard lock(mu_);
   return entries_.size();

@@ -1,5 +1,6 @@
-// Counts failed coupon checks per client address in fixed windows, so guessing codes from one
-// address stops early and costs the database nothing once the limit is reached.
+// Counts failed coupon checks per client (an address block, see client_block.h) in fixed windows,
+// so guessing codes from one address stops early and costs the database nothing once the limit is
+// reached.
 #pragma once
 
 #include <chrono>
@@ -20,6 +21,8 @@ class FailureLimiter {
   /// True when the address has used up its failures in the current window.
   bool blocked(const std::string& addr, Clock::time_point now);
   void record_failure(const std::string& addr, Clock::time_point now);
+  /// Until the address's window ends (zero when it has none).
+  std::chrono::seconds remaining(const std::string& addr, Clock::time_point now) const;
   std::size_t tracked() const;
 
  private:

@@ -1,44 +1,49 @@
 #include "server/http_service.h"
 
-#include <httplib.h>
 #include <strings.h>
 
+#include <boost/asio/post.hpp>
 #include <charconv>
 #include <chrono>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
-#include "server/account_store.h"
+#include "server/client_block.h"
 #include "server/coupon_rules.h"
-#include "server/coupon_store.h"
 #include "server/server_clock.h"
 
 namespace ok {
 
 namespace {
 
-using httplib::Request;
-using httplib::Response;
 using Json = nlohmann::json;
 
-// The logger runs on the worker thread that served the request, after the handler.
-thread_local std::chrono::steady_clock::time_point t_started{};
-thread_local bool t_timed = false;
-
-void text_reply(Response& res, int status, const std::string& body) {
-  res.status = status;
-  res.set_header("Cache-Control", "no-store");
-  res.set_content(body, "text/plain; charset=utf-8");
+HttpResponse text_reply(int status, std::string body) {
+  HttpResponse r;
+  r.status = status;
+  r.content_type = "text/plain; charset=utf-8";
+  r.headers.emplace_back("Cache-Control", "no-store");
+  r.body = std::move(body);
+  return r;
 }
 
-void json_reply(Response& res, int status, const Json& j) {
-  res.status = status;
-  res.set_header("Cache-Control", "no-store");
-  res.set_content(j.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
+HttpResponse json_reply(int status, const Json& j) {
+  HttpResponse r;
+  r.status = status;
+  r.content_type = "application/json";
+  r.headers.emplace_back("Cache-Control", "no-store");
+  r.body = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return r;
 }
 
-void json_error(Response& res, int status, const char* error) {
-  json_reply(res, status, Json{{"error", error}});
+HttpResponse json_error(int status, const char* error) {
+  return json_reply(status, Json{{"error", error}});
+}
+
+HttpResponse unauthorized() {
+  HttpResponse r = json_error(401, "unauthorized");
+  r.headers.emplace_back("WWW-Authenticate", "Bearer");
+  return r;
 }
 
 std::string now_iso() {
@@ -46,9 +51,9 @@ std::string now_iso() {
 }
 
 /// The token of a single "Authorization: Bearer ..." header.
-std::optional<std::string> bearer_token(const Request& req) {
-  if (req.get_header_value_count("Authorization") != 1) return std::nullopt;
-  const std::string v = req.get_header_value("Authorization");
+std::optional<std::string> bearer_token(const HttpRequest& req) {
+  if (req.header_count("Authorization") != 1) return std::nullopt;
+  const std::string v = req.header("Authorization");
   constexpr std::string_view kScheme = "Bearer ";
   if (v.size() <= kScheme.size() || strncasecmp(v.c_str(), kScheme.data(), kScheme.size()) != 0) {
     return std::nullopt;
@@ -69,218 +74,203 @@ std::optional<std::int64_t> parse_version(std::string v) {
   return n;
 }
 
-struct Reason {
-  int status;
-  const char* text;
-};
-
-constexpr Reason kReasons[] = {
-    {400, "bad request"},        {401, "unauthorized"},          {404, "not found"},
-    {405, "method not allowed"}, {408, "request timeout"},       {413, "payload too large"},
-    {414, "uri too long"},       {416, "range not satisfiable"}, {431, "headers too large"},
-    {500, "internal error"},     {503, "unavailable"},
-};
-
-std::string reason(int status) {
-  for (const Reason& r : kReasons) {
-    if (r.status == status) return r.text;
-  }
-  return "error " + std::to_string(status);
-}
-
 std::string etag(std::int64_t version) {
   return "\"" + std::to_string(version) + "\"";
 }
 
+/// The request id of a query: "" when none was sent, nullopt when it is malformed or doubled.
+std::optional<std::string> request_id_of(const HttpRequest& req) {
+  const std::size_t n = req.param_count("request_id");
+  if (n == 0) return std::string();
+  std::string id = req.param("request_id");
+  if (n != 1 || !is_request_id(id)) return std::nullopt;
+  return id;
+}
+
 }  // namespace
 
-HttpService::HttpService(const ServerConfig& cfg, DbPool& pool, AccessLog& log)
+bool is_request_id(std::string_view id) {
+  if (id.size() < 8 || id.size() > 64) return false;
+  for (char c : id) {
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                    c == '-' || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+HttpLimits limits_of(const ServerConfig& cfg) {
+  using std::chrono::seconds;
+  HttpLimits l;
+  l.idle_timeout = seconds(cfg.idle_timeout);
+  l.head_timeout = seconds(cfg.read_timeout);
+  l.body_timeout = seconds(cfg.body_timeout);
+  l.write_timeout = seconds(cfg.write_timeout);
+  l.max_header_bytes = static_cast<std::size_t>(cfg.max_header_bytes);
+  l.max_headers = static_cast<std::size_t>(cfg.max_headers);
+  l.max_body = static_cast<std::size_t>(cfg.max_body);
+  l.max_uri = static_cast<std::size_t>(cfg.max_uri);
+  l.keep_alive_max = static_cast<std::size_t>(cfg.keep_alive_max);
+  l.max_connections = static_cast<std::size_t>(cfg.max_connections);
+  l.max_connections_per_address = static_cast<std::size_t>(cfg.max_connections_per_address);
+  l.io_threads = static_cast<int>(cfg.io_threads);
+  return l;
+}
+
+HttpService::HttpService(const ServerConfig& cfg, Store& store, AccessLog& log)
     : cfg_(cfg),
-      pool_(pool),
+      store_(store),
       log_(log),
       limiter_(cfg.coupon_fail_limit, std::chrono::seconds(cfg.coupon_fail_window)),
-      svr_(std::make_unique<httplib::Server>()) {
-  const auto threads = static_cast<std::size_t>(cfg_.threads);
-  svr_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-  svr_->set_tcp_nodelay(true);
-  svr_->set_payload_max_length(static_cast<std::size_t>(cfg_.max_body));
-  svr_->set_read_timeout(static_cast<time_t>(cfg_.read_timeout), 0);
-  svr_->set_write_timeout(static_cast<time_t>(cfg_.write_timeout), 0);
-  svr_->set_keep_alive_max_count(static_cast<std::size_t>(cfg_.keep_alive_max));
-  svr_->set_keep_alive_timeout(5);
-  add_routes();
-}
+      workers_(static_cast<std::size_t>(cfg.threads)),
+      http_(
+          limits_of(cfg),
+          [this](HttpRequest&& req, HttpReplyFn reply) { handle(std::move(req), reply); }, log) {}
 
-HttpService::~HttpService() = default;
+HttpService::~HttpService() {
+  workers_.join();
+}
 
 int HttpService::bind() {
-  if (cfg_.port == 0) return svr_->bind_to_any_port(cfg_.listen);
-  return svr_->bind_to_port(cfg_.listen, static_cast<int>(cfg_.port)) ? static_cast<int>(cfg_.port)
-                                                                      : -1;
+  return http_.bind(cfg_.listen, static_cast<int>(cfg_.port));
 }
 
-bool HttpService::listen() {
-  return svr_->listen_after_bind();
+void HttpService::listen() {
+  http_.run();
+  workers_.join();
 }
 
 void HttpService::stop() {
-  svr_->stop();
+  http_.stop();
 }
 
-void HttpService::add_routes() {
-  const auto max_uri = static_cast<std::size_t>(cfg_.max_uri);
-  svr_->set_pre_routing_handler([max_uri](const Request& req, Response& res) {
-    t_started = std::chrono::steady_clock::now();
-    t_timed = true;
-    if (req.target.size() > max_uri) {
-      text_reply(res, 414, "request target too long");
-      return httplib::Server::HandlerResponse::Handled;
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
-
-  svr_->set_logger([this](const Request& req, const Response& res) {
-    double ms = 0;
-    if (t_timed) {
-      ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t_started)
-               .count();
-    }
-    t_timed = false;
-    log_.request({req.remote_addr, req.method, req.path, res.status, ms});
-  });
-
-  svr_->set_error_handler([](const Request&, Response& res) {
-    if (res.body.empty()) text_reply(res, res.status, reason(res.status));
-  });
-
-  svr_->set_exception_handler([this](const Request&, Response& res, std::exception_ptr ep) {
+void HttpService::handle(HttpRequest&& req, HttpReplyFn reply) {
+  const bool get = req.method == "GET";
+  if (get && req.path == "/server/time") {
+    reply(text_reply(200, local_digits(std::time(nullptr))));
+    return;
+  }
+  HttpResponse (HttpService::*route)(const HttpRequest&) = nullptr;
+  if (get && req.path == "/server/coupon/check_coupon.php") route = &HttpService::coupon;
+  if (get && req.path == "/server/cloud/slot") route = &HttpService::slot_get;
+  if (req.method == "PUT" && req.path == "/server/cloud/slot") route = &HttpService::slot_put;
+  if (!route) {
+    reply(text_reply(404, status_reason(404)));
+    return;
+  }
+  // The store may wait on a disk or another machine: not on an event thread.
+  boost::asio::post(workers_, [this, route, req = std::move(req), reply = std::move(reply)] {
+    HttpResponse res;
     try {
-      std::rethrow_exception(ep);
+      res = (this->*route)(req);
     } catch (const std::exception& e) {
       log_.event("error", e.what());
-    } catch (...) {
-      log_.event("error", "unknown exception");
+      res = text_reply(500, status_reason(500));
     }
-    text_reply(res, 500, "internal error");
+    reply(std::move(res));
   });
+}
 
-  svr_->Get("/server/time", [](const Request&, Response& res) {
-    text_reply(res, 200, local_digits(std::time(nullptr)));
-  });
+HttpResponse HttpService::coupon(const HttpRequest& req) {
+  const auto now = FailureLimiter::Clock::now();
+  const std::string block = client_block(req.remote_addr);
+  const auto rid = request_id_of(req);
+  RedeemRequest r;
+  const bool well_formed = rid && req.param_count("type") == 1 && req.param_count("code") == 1 &&
+                           find_coupon_type(req.param("type")) && is_coupon_code(req.param("code"));
+  if (well_formed) {
+    r = {req.param("type"), req.param("code"), local_date(std::time(nullptr)), now_iso(), *rid};
+  }
+  try {
+    if (limiter_.blocked(block, now)) {
+      // A retry of a redemption that was paid still gets its answer: the code is the player's.
+      if (well_formed && !r.request_id.empty()) {
+        const auto before = store_.redeemed_before(r);
+        if (before && *before >= 0) return text_reply(200, std::to_string(*before));
+      }
+      // Old games read the body and say "Invalid code."; newer ones tell the player to wait.
+      HttpResponse res = text_reply(429, "-1");
+      res.headers.emplace_back("Retry-After", std::to_string(std::max<long long>(
+                                                  1, limiter_.remaining(block, now).count())));
+      return res;
+    }
+    const std::int64_t amount = well_formed ? store_.coupon_redeem(r) : -1;
+    if (amount < 0) limiter_.record_failure(block, now);
+    return text_reply(200, std::to_string(amount));
+  } catch (const DbError& e) {
+    // Nothing was redeemed: the player may try again later.
+    log_.event("error", std::string("coupon store: ") + e.what());
+    return text_reply(503, "-1");
+  }
+}
 
-  svr_->Get("/server/coupon/check_coupon.php", [this](const Request& req, Response& res) {
-    const auto now = FailureLimiter::Clock::now();
-    if (limiter_.blocked(req.remote_addr, now)) {
-      text_reply(res, 200, "-1");
-      return;
-    }
-    std::int64_t amount = -1;
-    if (req.get_param_value_count("type") == 1 && req.get_param_value_count("code") == 1) {
-      const std::string type = req.get_param_value("type");
-      const std::string code = req.get_param_value("code");
-      if (find_coupon_type(type) && is_coupon_code(code)) {
-        try {
-          auto db = pool_.acquire();
-          std::lock_guard lock(write_mu_);
-          amount = coupon_redeem(*db, type, code, local_date(std::time(nullptr)), now_iso());
-        } catch (const DbError& e) {
-          // Nothing was redeemed: the player may try again later.
-          log_.event("error", std::string("coupon store: ") + e.what());
-          text_reply(res, 503, "-1");
-          return;
-        }
+HttpResponse HttpService::slot_get(const HttpRequest& req) {
+  const auto token = bearer_token(req);
+  if (!token) return unauthorized();
+  try {
+    const auto account = store_.authenticate(*token);
+    if (!account) return unauthorized();
+    const Slot slot = store_.slot_get(*account);
+    if (req.header_count("If-None-Match") > 0) {
+      const auto have = parse_version(req.header("If-None-Match"));
+      if (have && *have == slot.version) {
+        HttpResponse res;
+        res.status = 304;
+        res.headers.emplace_back("ETag", etag(slot.version));
+        res.headers.emplace_back("Cache-Control", "no-store");
+        return res;
       }
     }
-    if (amount < 0) limiter_.record_failure(req.remote_addr, now);
-    text_reply(res, 200, std::to_string(amount));
-  });
+    Json j{{"version", slot.version},
+           {"description", slot.description},
+           {"data", slot.data},
+           {"updated", slot.updated_at.empty() ? Json(nullptr) : Json(slot.updated_at)}};
+    HttpResponse res = json_reply(200, j);
+    res.headers.emplace_back("ETag", etag(slot.version));
+    return res;
+  } catch (const DbError& e) {
+    log_.event("error", std::string("slot store: ") + e.what());
+    return json_error(503, "unavailable");
+  }
+}
 
-  svr_->Get("/server/cloud/slot", [this](const Request& req, Response& res) {
-    const auto token = bearer_token(req);
-    if (!token) {
-      res.set_header("WWW-Authenticate", "Bearer");
-      json_error(res, 401, "unauthorized");
-      return;
-    }
-    try {
-      auto db = pool_.acquire();
-      const auto account = authenticate(*db, *token);
-      if (!account) {
-        res.set_header("WWW-Authenticate", "Bearer");
-        json_error(res, 401, "unauthorized");
-        return;
-      }
-      const Slot slot = slot_get(*db, *account);
-      res.set_header("ETag", etag(slot.version));
-      if (req.has_header("If-None-Match")) {
-        const auto have = parse_version(req.get_header_value("If-None-Match"));
-        if (have && *have == slot.version) {
-          res.status = 304;
-          res.set_header("Cache-Control", "no-store");
-          return;
-        }
-      }
-      Json j{{"version", slot.version},
-             {"description", slot.description},
-             {"data", slot.data},
-             {"updated", slot.updated_at.empty() ? Json(nullptr) : Json(slot.updated_at)}};
-      json_reply(res, 200, j);
-    } catch (const DbError& e) {
-      log_.event("error", std::string("slot store: ") + e.what());
-      json_error(res, 503, "unavailable");
-    }
-  });
-
-  svr_->Put("/server/cloud/slot", [this](const Request& req, Response& res) {
-    const auto token = bearer_token(req);
-    if (!token) {
-      res.set_header("WWW-Authenticate", "Bearer");
-      json_error(res, 401, "unauthorized");
-      return;
-    }
-    std::optional<std::int64_t> expected;
-    if (req.has_header("If-Match")) {
-      expected = parse_version(req.get_header_value("If-Match"));
-      if (!expected || req.get_header_value_count("If-Match") != 1) {
-        json_error(res, 400, "bad If-Match");
-        return;
-      }
-    }
-    const Json body = Json::parse(req.body, nullptr, false);
-    if (body.is_discarded() || !body.is_object() || !body.contains("data") ||
-        !body["data"].is_string() ||
-        (body.contains("description") && !body["description"].is_string())) {
-      json_error(res, 400, "expected {\"data\": text, \"description\": text}");
-      return;
-    }
-    const std::string data = body["data"].get<std::string>();
-    const std::string description = body.value("description", std::string());
-    if (data.size() > kMaxSlotData || description.size() > kMaxSlotDescription) {
-      json_error(res, 413, "snapshot too large");
-      return;
-    }
-    try {
-      auto db = pool_.acquire();
-      const auto account = authenticate(*db, *token);
-      if (!account) {
-        res.set_header("WWW-Authenticate", "Bearer");
-        json_error(res, 401, "unauthorized");
-        return;
-      }
-      std::unique_lock lock(write_mu_);
-      const SlotPut put = slot_put(*db, *account, expected, description, data, now_iso());
-      lock.unlock();
-      res.set_header("ETag", etag(put.version));
-      if (!put.stored) {
-        json_reply(res, 412, Json{{"error", "version mismatch"}, {"version", put.version}});
-        return;
-      }
-      json_reply(res, 200, Json{{"version", put.version}});
-    } catch (const DbError& e) {
-      log_.event("error", std::string("slot store: ") + e.what());
-      json_error(res, 503, "unavailable");
-    }
-  });
+HttpResponse HttpService::slot_put(const HttpRequest& req) {
+  const auto token = bearer_token(req);
+  if (!token) return unauthorized();
+  SlotWrite w;
+  if (req.header_count("If-Match") > 0) {
+    w.expected = parse_version(req.header("If-Match"));
+    if (!w.expected || req.header_count("If-Match") != 1) return json_error(400, "bad If-Match");
+  }
+  const auto rid = request_id_of(req);
+  if (!rid) return json_error(400, "bad request_id");
+  const Json body = Json::parse(req.body, nullptr, false);
+  if (body.is_discarded() || !body.is_object() || !body.contains("data") ||
+      !body["data"].is_string() ||
+      (body.contains("description") && !body["description"].is_string())) {
+    return json_error(400, "expected {\"data\": text, \"description\": text}");
+  }
+  w.data = body["data"].get<std::string>();
+  w.description = body.value("description", std::string());
+  if (w.data.size() > kMaxSlotData || w.description.size() > kMaxSlotDescription) {
+    return json_error(413, "snapshot too large");
+  }
+  w.now_iso = now_iso();
+  w.request_id = *rid;
+  try {
+    const auto account = store_.authenticate(*token);
+    if (!account) return unauthorized();
+    w.account = *account;
+    const SlotPut put = store_.slot_put(w);
+    HttpResponse res =
+        put.stored ? json_reply(200, Json{{"version", put.version}})
+                   : json_reply(412, Json{{"error", "version mismatch"}, {"version", put.version}});
+    res.headers.emplace_back("ETag", etag(put.version));
+    return res;
+  } catch (const DbError& e) {
+    log_.event("error", std::string("slot store: ") + e.what());
+    return json_error(503, "unavailable");
+  }
 }
 
 }  // namespace ok

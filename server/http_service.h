@@ -1,19 +1,17 @@
-// The server's HTTP face: GET /server/time, GET /server/coupon/check_coupon.php and the
-// cloud slot (GET/PUT /server/cloud/slot), with size limits, timeouts and the access log.
+// The server's endpoints: GET /server/time, GET /server/coupon/check_coupon.php and the cloud
+// slot (GET/PUT /server/cloud/slot), served over HttpServer. Requests that use the store run
+// on a worker pool, so a slow store never holds the event threads.
 #pragma once
 
+#include <boost/asio/thread_pool.hpp>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "server/access_log.h"
-#include "server/db.h"
 #include "server/failure_limiter.h"
+#include "server/http_server.h"
 #include "server/server_config.h"
-
-namespace httplib {
-class Server;
-}
+#include "server/store.h"
 
 namespace ok {
 
@@ -21,9 +19,15 @@ namespace ok {
 inline constexpr std::size_t kMaxSlotData = 256 * 1024;
 inline constexpr std::size_t kMaxSlotDescription = 1024;
 
+/// A client's id of one redemption or upload: 8 to 64 of A-Z a-z 0-9 "-" "_".
+bool is_request_id(std::string_view id);
+
+/// The transport limits a configuration asks for.
+HttpLimits limits_of(const ServerConfig& cfg);
+
 class HttpService {
  public:
-  HttpService(const ServerConfig& cfg, DbPool& pool, AccessLog& log);
+  HttpService(const ServerConfig& cfg, Store& store, AccessLog& log);
   ~HttpService();
   HttpService(const HttpService&) = delete;
   HttpService& operator=(const HttpService&) = delete;
@@ -31,21 +35,21 @@ class HttpService {
   /// Binds the configured address and port; returns the port, or -1 when binding failed.
   int bind();
   /// Serves until stop(); requests in progress are finished before it returns.
-  bool listen();
+  void listen();
   void stop();
 
  private:
-  void add_routes();
+  void handle(HttpRequest&& req, HttpReplyFn reply);
+  HttpResponse coupon(const HttpRequest& req);
+  HttpResponse slot_get(const HttpRequest& req);
+  HttpResponse slot_put(const HttpRequest& req);
 
   ServerConfig cfg_;
-  DbPool& pool_;
+  Store& store_;
   AccessLog& log_;
   FailureLimiter limiter_;
-  // SQLite's busy handler waits in sleeps of up to 100 ms; queuing this process's writers
-  // here keeps them in arrival order and the database lock uncontended. The transactions
-  // stay the guarantee against other processes (admin commands).
-  std::mutex write_mu_;
-  std::unique_ptr<httplib::Server> svr_;
+  boost::asio::thread_pool workers_;
+  HttpServer http_;
 };
 
 }  // namespace ok

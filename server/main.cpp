@@ -23,8 +23,10 @@ int main(int argc, char** argv) {
       "  coupon revoke --code CODE\n"
       "  account add [--label TEXT]      prints the new account's token once\n"
       "Configuration file keys (key = value; flags override the file):\n"
-      "  listen, port, db, tz, threads, keep_alive_max, read_timeout, write_timeout,\n"
-      "  max_body, max_uri, coupon_fail_limit, coupon_fail_window");
+      "  listen, port, db, tz, threads, io_threads, keep_alive_max, idle_timeout,\n"
+      "  read_timeout, body_timeout, write_timeout, max_body, max_uri, max_header_bytes,\n"
+      "  max_headers, max_connections, max_connections_per_address, coupon_fail_limit,\n"
+      "  coupon_fail_window");
 
   std::string config_path, listen, db, tz;
   long long port = 0;

@@ -2,16 +2,30 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <cstdio>
 #include <thread>
 
 #include "server/access_log.h"
-#include "server/db.h"
 #include "server/http_service.h"
+#include "server/store.h"
 
 namespace ok {
+
+namespace {
+
+/// Every connection is a descriptor: take all the system allows this process.
+void raise_descriptor_limit() {
+  rlimit lim{};
+  if (getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur < lim.rlim_max) {
+    lim.rlim_cur = lim.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &lim);
+  }
+}
+
+}  // namespace
 
 int serve(const ServerConfig& cfg) {
   AccessLog log(stderr);
@@ -24,17 +38,18 @@ int serve(const ServerConfig& cfg) {
   sigaddset(&stop_signals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  raise_descriptor_limit();
 
-  DbPool pool(cfg.db);
+  std::unique_ptr<Store> store;
   try {
-    auto db = pool.acquire();
-    db->init_schema();
-  } catch (const DbError& e) {
+    store = open_store(cfg.db);
+    store->init_schema();
+  } catch (const std::exception& e) {
     log.event("error", e.what());
     return 1;
   }
 
-  HttpService http(cfg, pool, log);
+  HttpService http(cfg, *store, log);
   const int port = http.bind();
   if (port < 0) {
     log.event("error", "cannot listen on " + cfg.listen + ":" + std::to_string(cfg.port));
@@ -52,15 +67,15 @@ int serve(const ServerConfig& cfg) {
     http.stop();
   });
 
-  const bool served = http.listen();
+  http.listen();
   if (!signalled) {
     // The listener ended by itself: wake the waiter so it can be joined.
     pthread_kill(waiter.native_handle(), SIGTERM);
   }
   waiter.join();
-  pool.close_all();
+  store->close();
   log.event("info", "stopped");
-  return signalled || served ? 0 : 1;
+  return 0;
 }
 
 }  // namespace ok

@@ -12,12 +12,19 @@ struct ServerConfig {
   long long port = 8080;             ///< 0 picks a free port
   std::string db = "orbitkick-server.db";
   std::string tz = "UTC";              ///< IANA zone of the time endpoint and of coupon expiry
-  long long threads = 64;              ///< worker threads; each serves one connection at a time
+  long long threads = 8;               ///< worker threads for the requests that use the store
+  long long io_threads = 1;            ///< event threads reading and writing every connection
   long long keep_alive_max = 100;      ///< requests per connection before the server closes it
-  long long read_timeout = 5;          ///< seconds
+  long long idle_timeout = 5;          ///< seconds a connection may wait before a request
+  long long read_timeout = 5;          ///< seconds from a request's first byte to its last header
+  long long body_timeout = 30;         ///< seconds for a whole request body
   long long write_timeout = 5;         ///< seconds
   long long max_body = 512 * 1024;     ///< bytes of a request body
   long long max_uri = 2048;            ///< bytes of a request target, query included
+  long long max_header_bytes = 16384;  ///< bytes of the request line and headers together
+  long long max_headers = 100;         ///< header lines of one request
+  long long max_connections = 10000;   ///< connections open at once
+  long long max_connections_per_address = 64;  ///< per IPv4 address or IPv6 /64
   long long coupon_fail_limit = 20;    ///< failed coupon checks allowed per address and window
   long long coupon_fail_window = 600;  ///< seconds
 };

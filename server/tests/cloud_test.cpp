@@ -133,6 +133,29 @@ TEST_F(CloudTest, StaleWriterCannotClobberNewerData) {
   EXPECT_EQ(slot(token)["version"], 3);
 }
 
+TEST_F(CloudTest, ARetriedUploadIsRecognisedNotAConflict) {
+  const std::string token = new_account();
+  auto put_as = [&](const std::string& id, const std::string& data, const char* if_match) {
+    auto c = client();
+    return c.Put(("/server/cloud/slot?request_id=" + id).c_str(),
+                 {{"Authorization", "Bearer " + token}, {"If-Match", if_match}},
+                 snapshot(data, "d"), "application/json");
+  };
+  ASSERT_EQ(put_as("upload-one-0001", "one", "\"0\"")->status, 200);
+  // The reply was lost; the device sends the same upload again, still over version 0.
+  auto again = put_as("upload-one-0001", "one", "\"0\"");
+  ASSERT_EQ(again->status, 200) << again->body;
+  EXPECT_EQ(Json::parse(again->body)["version"], 1);
+  EXPECT_EQ(slot(token)["version"], 1);
+  // A new upload from a device that did not see version 1 is a real conflict.
+  EXPECT_EQ(put_as("upload-two-0001", "two", "\"0\"")->status, 412);
+  // Once another upload has landed, the old id is no longer the slot's last write.
+  ASSERT_EQ(put_as("upload-three-01", "three", "\"1\"")->status, 200);
+  EXPECT_EQ(put_as("upload-one-0001", "one", "\"0\"")->status, 412);
+  EXPECT_EQ(slot(token)["data"], "three");
+  EXPECT_EQ(put_as("bad id", "x", "\"2\"")->status, 400);
+}
+
 TEST_F(CloudTest, BadRequestsChangeNothing) {
   const std::string token = new_account();
   ASSERT_EQ(put(token, snapshot("keep", "d"))->status, 200);

@@ -137,6 +137,28 @@ TEST_F(CouponTest, FiftyParallelRequestsRedeemASingleUseCodeOnce) {
   EXPECT_EQ(q.int_at(0), 1);
 }
 
+TEST_F(CouponTest, ARequestIdIsPaidOnceHoweverOftenItIsSent) {
+  const std::string code = add_coupon("sm", 7, {"--uses", "3"});
+  const std::string q = "type=sm&code=" + code + "&request_id=";
+  EXPECT_EQ(check(q + "first-attempt-01"), "7");
+  EXPECT_EQ(check(q + "first-attempt-01"), "7");  // the retry of a lost reply
+  EXPECT_EQ(check(q + "first-attempt-01"), "7");
+  EXPECT_EQ(check(q + "second-attempt-1"), "7");
+  const CommandResult list = admin({"coupon", "list"});
+  EXPECT_NE(list.out.find("1/3"), std::string::npos) << list.out;
+  // The same id with another code is no retry, and malformed ids are malformed queries.
+  const std::string other = add_coupon("sm", 9);
+  for (const std::string& bad :
+       {"type=sm&code=" + other + "&request_id=first-attempt-01",
+        "type=sm&code=" + other + "&request_id=short",
+        "type=sm&code=" + other + "&request_id=" + std::string(65, 'a'),
+        "type=sm&code=" + other + "&request_id=has%20space",
+        "type=sm&code=" + other + "&request_id=aaaaaaaa&request_id=bbbbbbbb"}) {
+    EXPECT_EQ(check(bad), "-1") << bad;
+  }
+  EXPECT_EQ(check("type=sm&code=" + other + "&request_id=its-own-id"), "9");
+}
+
 TEST_F(CouponTest, AccessLogHasOneJsonLinePerRequestAndNoCodes) {
   const std::string code = add_coupon("m", 100);
   EXPECT_EQ(check("type=m&code=" + code), "100");
@@ -168,12 +190,40 @@ class CouponLimitTest : public ServerTest {
   }
 };
 
-TEST_F(CouponLimitTest, AddressOverTheFailureLimitGetsMinusOneWithoutRedeeming) {
+std::string check_from(int port, const std::string& source, const std::string& query) {
+  const std::string reply = raw_request(
+      port,
+      "GET /server/coupon/check_coupon.php?" + query + " HTTP/1.1\r\nConnection: close\r\n\r\n",
+      source);
+  const int status = status_of(reply);
+  return status == 200 ? body_of(reply) : "HTTP " + std::to_string(status);
+}
+
+TEST_F(CouponLimitTest, ABlockOverTheFailureLimitIsToldToWaitWithoutRedeeming) {
   const std::string code = add_coupon("m", 100);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(check("type=m&code=BADBADBADBAD"), "-1");
-  EXPECT_EQ(check("type=m&code=" + code), "-1");
+  // Three guessers spread over one /24 share its budget.
+  for (const char* src : {"127.0.0.1", "127.0.0.7", "127.0.0.200"}) {
+    EXPECT_EQ(check_from(server_->port(), src, "type=m&code=BADBADBADBAD"), "-1") << src;
+  }
+  EXPECT_EQ(check_from(server_->port(), "127.0.0.99", "type=m&code=" + code), "HTTP 429");
+  const std::string reply =
+      raw_request(server_->port(),
+                  "GET /server/coupon/check_coupon.php?type=m&code=" + code + " HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(body_of(reply), "-1");  // what an old game reads as an invalid code
+  EXPECT_NE(reply.find("Retry-After: "), std::string::npos);
   const CommandResult list = admin({"coupon", "list"});
   EXPECT_NE(list.out.find("1/1"), std::string::npos) << list.out;  // still unused
+  // The next /24 has its own budget.
+  EXPECT_EQ(check_from(server_->port(), "127.0.1.1", "type=m&code=" + code), "100");
+}
+
+TEST_F(CouponLimitTest, ARetryOfAPaidRedemptionIsAnsweredEvenWhenBlocked) {
+  const std::string code = add_coupon("m", 100);
+  const std::string paid = "type=m&code=" + code + "&request_id=retry-after-lost-reply";
+  EXPECT_EQ(check(paid), "100");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(check("type=m&code=BADBADBADBAD"), "-1");
+  EXPECT_EQ(check("type=m&code=ZZZZZZZZZZZZ&request_id=another-request"), "HTTP 429");
+  EXPECT_EQ(check(paid), "100");
 }
 
 TEST_F(CouponLimitTest, SuccessesDoNotCountAsFailures) {

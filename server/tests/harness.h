@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ok::test {
@@ -35,9 +36,33 @@ CommandResult run_server_command(const std::vector<std::string>& args);
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& text);
 
+/// A loopback TCP connection from a chosen source address (any of 127.0.0.0/8), for requests
+/// that no well-behaved client would send. -1 when it cannot connect.
+int connect_from(int port, const std::string& source = "127.0.0.1");
+/// Sends all of bytes; false when the peer is gone.
+bool send_all(int fd, std::string_view bytes);
+/// What the peer sends until it closes or timeout_ms pass without a byte.
+std::string read_reply(int fd, int timeout_ms);
+/// The status of the first reply line ("HTTP/1.1 408 ..." gives 408), 0 for none.
+int status_of(const std::string& reply);
+/// The body of a whole reply (after the blank line).
+std::string body_of(const std::string& reply);
+/// One request on a fresh connection from source; the whole reply.
+std::string raw_request(int port, std::string_view bytes, const std::string& source = "127.0.0.1",
+                        int timeout_ms = 5000);
+
+/// Resident memory of a process in bytes, 0 when unknown.
+std::size_t resident_bytes(pid_t pid);
+/// A port that was free a moment ago on 127.0.0.1.
+int free_port();
+/// Raises this process's descriptor limit to at least n (up to the hard limit); false when the
+/// system does not allow n.
+bool raise_descriptor_limit(std::size_t n);
+
 class ServerProcess {
  public:
-  /// Starts orbitkick-server with args plus "--port 0" and waits for its "listening on" line.
+  /// Starts orbitkick-server with args plus "--port 0" (unless args name a port) and waits for
+  /// its "listening on" line.
   /// Its stderr (the access log) goes to log_path.
   ServerProcess(const std::vector<std::string>& args, std::string log_path);
   ~ServerProcess();
@@ -45,6 +70,7 @@ class ServerProcess {
   ServerProcess& operator=(const ServerProcess&) = delete;
 
   bool started() const { return port_ > 0; }
+  pid_t pid() const { return pid_; }
   int port() const { return port_; }
   const std::string& listening_line() const { return line_; }
   std::string log() const { return read_file(log_path_); }

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "server/client_block.h"
 #include "server/coupon_rules.h"
 #include "server/failure_limiter.h"
 #include "server/server_clock.h"
@@ -117,6 +118,22 @@ TEST(FailureLimiter, MemoryStaysBoundedUnderManyAddresses) {
   for (int i = 0; i < 70000; ++i) lim.record_failure("a" + std::to_string(i), t0);
   EXPECT_LE(lim.tracked(), 65536u);
   EXPECT_TRUE(lim.blocked("blocked", t0));  // an address at its limit is not forgotten
+}
+
+TEST(ClientBlock, GroupsIpv4By24AndIpv6By64) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"203.0.113.7", "203.0.113.0/24"},
+      {"203.0.113.250", "203.0.113.0/24"},
+      {"203.0.114.7", "203.0.114.0/24"},
+      {"::ffff:203.0.113.9", "203.0.113.0/24"},  // IPv4 seen through an IPv6 socket
+      {"2001:db8:1:2:aaaa::1", "2001:0db8:0001:0002::/64"},
+      {"2001:db8:1:2:ffff:ffff:ffff:ffff", "2001:0db8:0001:0002::/64"},
+      {"2001:db8:1:3::1", "2001:0db8:0001:0003::/64"},
+      {"not an address", "not an address"},
+  };
+  for (const auto& [addr, block] : cases) EXPECT_EQ(client_block(addr), block) << addr;
+  EXPECT_EQ(client_host("203.0.113.7"), "203.0.113.7");
+  EXPECT_EQ(client_host("2001:db8:1:2::9"), client_host("2001:db8:1:2::10"));
 }
 
 }  // namespace
