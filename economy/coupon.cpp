@@ -49,10 +49,17 @@ std::string url_encode(std::string_view text) {
   return out;
 }
 
-std::string coupon_url(std::string_view base, const CouponType& type, std::string_view code) {
+std::string coupon_url(std::string_view base, const CouponType& type, std::string_view code,
+                       std::string_view request_id) {
   while (!base.empty() && base.back() == '/') base.remove_suffix(1);
-  return std::string(base) + std::string(kCouponPath) + "?type=" + url_encode(type.key) +
-         "&code=" + url_encode(code);
+  std::string url = std::string(base) + std::string(kCouponPath) + "?type=" + url_encode(type.key) +
+                    "&code=" + url_encode(code);
+  if (!request_id.empty()) url += "&request_id=" + url_encode(request_id);
+  return url;
+}
+
+bool coupon_retry_worth(bool whole, long http_status) {
+  return !whole || http_status == 502 || http_status == 503 || http_status == 504;
 }
 
 CouponReply read_coupon_reply(std::string_view body, std::int64_t max_amount) {

@@ -19,6 +19,8 @@ inline constexpr std::size_t kCouponCodeLen = 12;
 inline constexpr std::string_view kCouponPath = "/server/coupon/check_coupon.php";
 /// Bound of one coupon check, connection included.
 inline constexpr int kCouponTimeoutMs = 10000;
+/// Sends of one check, the first included, before a lost reply is reported.
+inline constexpr int kCouponAttempts = 3;
 
 /// A text in both languages.
 struct CouponText {
@@ -57,6 +59,9 @@ inline constexpr CouponText kCouponServerDown{
     "Sorry, coupon server not available. Please contact the operator.",
     "죄송합니다, 쿠폰 서버가 활성화되어있지 않습니다. 운영자에게 문의해주세요."};
 inline constexpr CouponText kCouponInvalid{"Invalid code.", "유효하지 않는 코드입니다."};
+inline constexpr CouponText kCouponTryLater{
+    "Too many coupon attempts from your network. Please try again later.",
+    "네트워크에서 쿠폰 시도가 너무 많습니다. 잠시 후 다시 시도해주세요."};
 inline constexpr CouponText kCouponSuccess{"Success: ", "성공: "};
 inline constexpr CouponText kCouponLabel{"COUPON", "쿠폰 입력"};
 /// What the Super Money screen says beside its coupon tile.
@@ -73,8 +78,13 @@ std::string coupon_upper(std::string_view text);
 bool coupon_well_formed(std::string_view code);
 /// Percent-encodes every byte outside the unreserved set of RFC 3986.
 std::string url_encode(std::string_view text);
-/// The check request: base address + path + "?type=" + key + "&code=" + code.
-std::string coupon_url(std::string_view base, const CouponType& type, std::string_view code);
+/// The check request: base address + path + "?type=" + key + "&code=" + code, and
+/// "&request_id=" + id when an id is given (the server then pays that id only once).
+std::string coupon_url(std::string_view base, const CouponType& type, std::string_view code,
+                       std::string_view request_id = {});
+/// Whether a check that got this is worth sending again with the same id: no whole
+/// reply, or a gateway or store that was not there for a moment.
+bool coupon_retry_worth(bool whole, long http_status);
 
 /// What a whole 200 reply said.
 struct CouponReply {

@@ -45,6 +45,13 @@ bool CouponRedeemer::on_async(const AsyncEvent& e) {
   const auto it = std::find_if(requests_.begin(), requests_.end(),
                                [&](const Request& r) { return r.handle == e.handle; });
   if (it == requests_.end()) return false;
+  const bool whole = e.status == 1;
+  if (it->attempts < kCouponAttempts && coupon_retry_worth(whole, e.http_status)) {
+    // The reply was lost on the way: the same id cannot be paid twice.
+    ++it->attempts;
+    it->handle = engine().http().get(it->url, kCouponTimeoutMs);
+    return true;
+  }
   const Request req = *it;
   requests_.erase(it);
   answered(req, e);
@@ -69,13 +76,28 @@ void CouponRedeemer::entered(const std::string& text) {
     say(kCouponAlreadyUsed);
     return;
   }
-  const int handle =
-      engine().http().get(coupon_url(settings().coupon_server, *type_, code), kCouponTimeoutMs);
-  requests_.push_back({handle, code});
+  const auto earlier = std::find_if(unanswered_.begin(), unanswered_.end(),
+                                    [&](const auto& u) { return u.first == code; });
+  const std::string id = earlier != unanswered_.end() ? earlier->second : new_request_id();
+  const std::string url = coupon_url(settings().coupon_server, *type_, code, id);
+  const int handle = engine().http().get(url, kCouponTimeoutMs);
+  requests_.push_back({handle, code, id, url, 1});
   lastcode_ = code;
 }
 
 void CouponRedeemer::answered(const Request& req, const AsyncEvent& e) {
+  const auto earlier = std::find_if(unanswered_.begin(), unanswered_.end(),
+                                    [&](const auto& u) { return u.first == req.code; });
+  if (coupon_retry_worth(e.status == 1, e.http_status)) {
+    if (earlier == unanswered_.end()) unanswered_.emplace_back(req.code, req.id);
+  } else if (earlier != unanswered_.end()) {
+    unanswered_.erase(earlier);
+  }
+  if (e.status == 1 && e.http_status == 429) {
+    // Too many wrong codes from this network: not an answer about this code.
+    say(kCouponTryLater);
+    return;
+  }
   // Only a whole 200 reply carries an answer; anything else (no reply, a
   // timeout, an error page) leaves everything as it was.
   if (e.status != 1 || e.http_status != 200) {

@@ -37,8 +37,11 @@ class CouponRedeemer {
 
  private:
   struct Request {
-    int handle = 0;
+    int handle = 0;  ///< of the send in flight
     std::string code;
+    std::string id;   ///< the request id: a resend is the same redemption
+    std::string url;  ///< with that id
+    int attempts = 1;
   };
   void entered(const std::string& text);
   void answered(const Request& req, const AsyncEvent& e);
@@ -51,6 +54,9 @@ class CouponRedeemer {
   /// Every check still on its way, oldest first: each answer credits its own code.
   std::vector<Request> requests_;
   std::string lastcode_;
+  /// Codes whose check got no answer, with the id it went with: checking the code again
+  /// sends that id again, so a use the server took before its reply was lost comes back.
+  std::vector<std::pair<std::string, std::string>> unanswered_;
 };
 
 }  // namespace ok

@@ -197,7 +197,7 @@ int CloudSlot::synchronise(HttpClient& http) {
   req.timeout_ms = kRequestTimeoutMs;
   req.max_body = kMaxReply;
   const int h = http.send(req);
-  remember({h, Kind::Sync, conditional});
+  remember({h, Kind::Sync, conditional, h});
   return h;
 }
 
@@ -217,7 +217,8 @@ int CloudSlot::send_store(HttpClient& http, const std::string& text, const std::
   const nlohmann::json body = {{"data", text}, {"description", description}};
   HttpRequest req;
   req.method = HttpMethod::Put;
-  req.url = base_ + std::string(kSlotPath);
+  // The id lets the server recognise a resent upload it has already stored.
+  req.url = base_ + std::string(kSlotPath) + "?request_id=" + new_request_id();
   req.headers.emplace_back("Authorization", "Bearer " + token_);
   req.headers.emplace_back("Content-Type", "application/json");
   // Never over data this device has not seen: another device may have stored it.
@@ -226,20 +227,26 @@ int CloudSlot::send_store(HttpClient& http, const std::string& text, const std::
   req.timeout_ms = kRequestTimeoutMs;
   req.max_body = kMaxReply;
   const int h = http.send(req);
-  remember({h, Kind::Store, false});
+  remember({h, Kind::Store, false, h, std::move(req), 1});
   return h;
 }
 
-std::optional<CloudResult> CloudSlot::take(const AsyncEvent& e) {
+std::optional<CloudResult> CloudSlot::take(const AsyncEvent& e, HttpClient* resend) {
   if (e.kind != AsyncEvent::Kind::Http) return std::nullopt;
   const auto it = std::find_if(pending_.begin(), pending_.end(),
-                               [&e](const Pending& p) { return p.handle == e.handle; });
+                               [&e](const Pending& p) { return p.current == e.handle; });
   if (it == pending_.end()) return std::nullopt;
-  const Pending p = *it;
+  const bool whole = e.status == 1;
+  const bool lost = !whole || e.http_status == 502 || e.http_status == 503 || e.http_status == 504;
+  if (it->kind == Kind::Store && lost && resend && it->attempts < kStoreAttempts) {
+    ++it->attempts;
+    it->current = resend->send(it->request);
+    return std::nullopt;
+  }
+  const Pending p = std::move(*it);
   pending_.erase(it);
 
   CloudResult r;
-  const bool whole = e.status == 1;
   if (p.kind == Kind::Sync) {
     if (whole && e.http_status == 304) {
       // "Not modified" only answers a question this device asked.
@@ -285,7 +292,7 @@ std::optional<CloudResult> CloudSlot::take(const AsyncEvent& e) {
       r = common_failure(e);
     }
   }
-  r.handle = e.handle;
+  r.handle = p.handle;
   return r;
 }
 

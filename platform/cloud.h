@@ -12,10 +12,9 @@
 #include <vector>
 
 #include "platform/events.h"
+#include "platform/http.h"
 
 namespace ok {
-
-class HttpClient;
 
 /// What the service answered to one request.
 struct CloudResult {
@@ -50,6 +49,8 @@ class CloudSlot {
   /// Plain http to another machine: the token would travel in the clear.
   static constexpr int kPlainRemote = 4;
   static constexpr int kRequestTimeoutMs = 15000;
+  /// Sends of one upload, the first included, before a lost reply is reported.
+  static constexpr int kStoreAttempts = 3;
   /// The server keeps at most 256 KiB of data; its JSON reply is a little more.
   static constexpr std::size_t kMaxReply = 512 * 1024;
 
@@ -72,8 +73,10 @@ class CloudSlot {
   int store_over(HttpClient& http, const std::string& text, const std::string& description,
                  long long version);
 
-  /// The result of one of this slot's requests, or nothing for any other event.
-  std::optional<CloudResult> take(const AsyncEvent& e);
+  /// The result of one of this slot's requests, or nothing for any other event. An upload
+  /// whose reply was lost is sent again (same request id, so the server stores it once)
+  /// and its result comes later. Needs the client that sent it for that.
+  std::optional<CloudResult> take(const AsyncEvent& e, HttpClient* resend = nullptr);
   /// A received version was applied to the device: later synchronisations
   /// only fetch what is newer.
   void applied(long long version);
@@ -100,9 +103,12 @@ class CloudSlot {
   long long version_ = 0;
   bool version_loaded_ = false;
   struct Pending {
-    int handle;
+    int handle;  // the one the caller keeps
     Kind kind;
-    bool conditional;  // a sync that sent If-None-Match
+    bool conditional;       // a sync that sent If-None-Match
+    int current = 0;        // of the send in flight (a resend gets a new one)
+    HttpRequest request{};  // an upload, kept for resending with its request id
+    int attempts = 1;
   };
   void remember(Pending p);
   std::vector<Pending> pending_;

@@ -5,9 +5,22 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <random>
 #include <utility>
 
 namespace ok {
+
+std::string new_request_id() {
+  // Not the game's seeded streams: ids must differ between runs and devices.
+  std::random_device rd;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string id;
+  for (int i = 0; i < 4; ++i) {
+    std::uint32_t v = rd();
+    for (int j = 0; j < 8; ++j, v >>= 4) id += kHex[v & 15];
+  }
+  return id;
+}
 namespace {
 
 bool curl_ready() {

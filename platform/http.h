@@ -46,6 +46,10 @@ struct HttpRequest {
   std::size_t max_body = 0;
 };
 
+/// A fresh id for one logical request (32 hex digits from the system's random source), so a
+/// server can tell a retry from a new request.
+std::string new_request_id();
+
 class HttpClient {
  public:
   /// Larger replies fail, so a strange server cannot eat memory.

@@ -254,7 +254,7 @@ bool cloud_on_async(SysLobby& lobby, const AsyncEvent& e) {
   }
   // Every reply of the slot goes through it (it keeps the version); only the
   // ones the lobby still waits for are acted on.
-  const auto r = cloud().take(e);
+  const auto r = cloud().take(e, &engine().http());
   if (!r) return false;
   if (lobby.download != 0 && r->handle == lobby.download) {
     lobby.download = 0;

@@ -27,6 +27,7 @@
 #include "shell/screen_fixture.h"
 #include "state/saves.h"
 #include "support/game_server.h"
+#include "support/lossy_proxy.h"
 
 namespace ok::test {
 namespace {
@@ -134,6 +135,9 @@ class CouponServer {
   bool started() const { return server_.running(); }
   const std::string& error() const { return server_.error(); }
   std::string base() const { return server_.url(); }
+  int port() const { return server_.port(); }
+  /// `coupon list` of this database.
+  std::string list() const { return server_.admin({"coupon", "list"}).out; }
 
   /// `coupon add` on this database; returns the stored code.
   std::string add(const std::string& type, long long amount, const std::string& code,
@@ -249,6 +253,25 @@ int closed_port() {
   getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
   close(fd);
   return ntohs(a.sin_port);
+}
+
+/// The targets a server saw with their request ids cut off; every id must be 32 hex digits
+/// and the same in all of them (they are sends of one check).
+std::vector<std::string> one_check(const std::vector<std::string>& targets) {
+  std::vector<std::string> out;
+  std::string id;
+  for (const std::string& t : targets) {
+    const auto at = t.find("&request_id=");
+    EXPECT_NE(at, std::string::npos) << t;
+    if (at == std::string::npos) return targets;
+    const std::string this_id = t.substr(at + 12);
+    EXPECT_EQ(this_id.size(), 32u) << t;
+    EXPECT_EQ(this_id.find_first_not_of("0123456789abcdef"), std::string::npos) << t;
+    if (id.empty()) id = this_id;
+    EXPECT_EQ(this_id, id) << "a resend must carry the id of the first send";
+    out.push_back(t.substr(0, at));
+  }
+  return out;
 }
 
 // ---------------------------------------------------------------- screens
@@ -484,6 +507,53 @@ TEST_F(CouponServerTest, KoreanMessages) {
 
 // ---------------------------------------------------------------- failures
 
+TEST_F(CouponServerTest, AReplyLostOnTheWayIsAskedForAgainWithTheSameId) {
+  const std::string code = server.add("m", 250, "LOSTREPLY001");
+  // The server pays the first send, but its answer never arrives.
+  test::LossyProxy proxy(server.port(), 1);
+  settings().coupon_server = proxy.base();
+  enter(kMoneyRoom);
+  redeem(code);
+  EXPECT_EQ(one_check(proxy.targets()),
+            std::vector<std::string>(2, "/server/coupon/check_coupon.php?type=m&code=" + code));
+  EXPECT_EQ(last_message(), "Success: 250 Meteor got it!");
+  EXPECT_EQ(gs().money, 350);
+  EXPECT_EQ(file("m.coupon"), encode_coupons({code}));
+  EXPECT_NE(server.list().find("0/1"), std::string::npos);  // one use, paid once
+}
+
+TEST_F(CouponServerTest, ACodeTriedAgainAfterLostRepliesIsStillThePlayers) {
+  const std::string code = server.add("sm", 40, "LOSTREPLY002");
+  // Every send of the first try loses its reply: the player is told the server is away.
+  test::LossyProxy proxy(server.port(), kCouponAttempts);
+  settings().coupon_server = proxy.base();
+  enter(kSmoneyRoom);
+  redeem(code);
+  EXPECT_EQ(last_message(), "Sorry, coupon server not available. Please contact the operator. (0)");
+  EXPECT_EQ(gs().smoney, 5);
+  // Trying the code again later goes with the same id, so the use already taken is paid.
+  redeem(code);
+  EXPECT_EQ(one_check(proxy.targets()),
+            std::vector<std::string>(kCouponAttempts + 1,
+                                     "/server/coupon/check_coupon.php?type=sm&code=" + code));
+  EXPECT_EQ(last_message(), "Success: 40 Super Money got it!");
+  EXPECT_EQ(gs().smoney, 45);
+}
+
+TEST_F(CouponScreenTest, ABlockedNetworkIsToldToTryLater) {
+  CannedServer canned([](const std::string&) { return std::make_pair(429, std::string("-1")); });
+  settings().coupon_server = canned.base();
+  for (const char* lang : {"en", "ko"}) {
+    gs().language = lang;
+    enter(kMoneyRoom);
+    redeem("ABCDEF123456");
+    EXPECT_EQ(last_message(),
+              std::string(lang == std::string("ko") ? kCouponTryLater.ko : kCouponTryLater.en));
+    EXPECT_EQ(gs().money, 100);
+    EXPECT_EQ(screen().coupon.list(), std::vector<std::string>{""});
+  }
+}
+
 TEST_F(CouponScreenTest, ServerDownLeavesEverythingAsItWas) {
   settings().coupon_server = "http://127.0.0.1:" + std::to_string(closed_port());
   for (const char* room : {kMoneyRoom, kSmoneyRoom}) {
@@ -516,8 +586,11 @@ TEST_F(CouponScreenTest, StrangeRepliesLeaveEverythingAsItWas) {
     settings().coupon_server = canned.base();
     enter(kMoneyRoom);
     redeem("abcdef123456");
-    EXPECT_EQ(canned.targets(),
-              std::vector<std::string>{"/server/coupon/check_coupon.php?type=m&code=ABCDEF123456"});
+    // A store that was not there for a moment is asked again, with the same id.
+    const std::size_t sends = c.status == 503 ? kCouponAttempts : 1;
+    EXPECT_EQ(one_check(canned.targets()),
+              std::vector<std::string>(sends,
+                                       "/server/coupon/check_coupon.php?type=m&code=ABCDEF123456"));
     EXPECT_EQ(last_message(), "Sorry, coupon server not available. Please contact the operator. (" +
                                   std::to_string(c.status) + ")");
     EXPECT_EQ(gs().money, 100);
@@ -530,8 +603,9 @@ TEST_F(CouponScreenTest, StrangeRepliesLeaveEverythingAsItWas) {
   settings().coupon_server = huge.base();
   enter(kSmoneyRoom);
   redeem("ABCDEF123456");
-  EXPECT_EQ(huge.targets(),
-            std::vector<std::string>{"/server/coupon/check_coupon.php?type=sm&code=ABCDEF123456"});
+  EXPECT_EQ(one_check(huge.targets()),
+            std::vector<std::string>(kCouponAttempts,
+                                     "/server/coupon/check_coupon.php?type=sm&code=ABCDEF123456"));
   EXPECT_EQ(gs().smoney, 5);
   EXPECT_EQ(file("sm.coupon"), encode_coupons({}));
   EXPECT_NE(last_message().find("Sorry, coupon server not available."), std::string::npos);

@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/http.h"
 #include "support/game_server.h"
+#include "support/lossy_proxy.h"
 #include "support/temp_dir.h"
 
 namespace ok {
@@ -34,13 +35,14 @@ AsyncEvent as_event(const HttpReply& r) {
   return e;
 }
 
-CloudResult wait_result(HttpClient& http, CloudSlot& slot, int handle) {
+/// With `resend`, lost replies of uploads are sent again as the game does.
+CloudResult wait_result(HttpClient& http, CloudSlot& slot, int handle, bool resend = false) {
   const auto until = std::chrono::steady_clock::now() + 8s;
   while (std::chrono::steady_clock::now() < until) {
     std::vector<HttpReply> done;
     http.poll(done);
     for (const HttpReply& r : done) {
-      auto res = slot.take(as_event(r));
+      auto res = slot.take(as_event(r), resend ? &http : nullptr);
       if (res && res->handle == handle) return *res;
     }
     std::this_thread::sleep_for(2ms);
@@ -153,6 +155,30 @@ TEST_F(CloudSlotTest, StoreAndSynchroniseTellNewDataFromNothingNew) {
   EXPECT_EQ(sync(b).status, CloudResult::kData);
   b.applied(r.version);
   EXPECT_EQ(sync(b).status, CloudResult::kInStep);
+}
+
+TEST_F(CloudSlotTest, AnUploadWhoseReplyWasLostIsStoredOnceNotAConflict) {
+  // The server stores the first send; its reply never arrives.
+  test::LossyProxy proxy(server.port(), 1);
+  CloudSlot a = device(dir_a, token);
+  a.configure(proxy.base(), token);
+  ASSERT_EQ(a.start(), CloudSlot::kReady);
+  const CloudResult r = wait_result(http, a, a.store(http, "first", "d"), true);
+  EXPECT_EQ(r.status, CloudResult::kStored) << r.error;
+  EXPECT_EQ(r.version, 1);
+  const auto targets = proxy.targets();
+  ASSERT_EQ(targets.size(), 2u);
+  EXPECT_EQ(targets[0], targets[1]);  // the same upload id both times
+  EXPECT_NE(targets[0].find("?request_id="), std::string::npos);
+  // The next upload goes over version 1, as if nothing had been lost.
+  const CloudResult next = wait_result(http, a, a.store(http, "second", "d"), true);
+  EXPECT_EQ(next.status, CloudResult::kStored) << next.error;
+  EXPECT_EQ(next.version, 2);
+  // Every reply lost: reported as no answer after the last send.
+  proxy.lose_more(CloudSlot::kStoreAttempts);
+  const CloudResult gone = wait_result(http, a, a.store(http, "third", "d"), true);
+  EXPECT_EQ(gone.status, CloudResult::kNoReply);
+  EXPECT_EQ(proxy.targets().size(), 3u + CloudSlot::kStoreAttempts);
 }
 
 TEST_F(CloudSlotTest, AStaleVersionIsRefusedAndChangesNothing) {
