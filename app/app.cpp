@@ -156,6 +156,9 @@ int app_main(int argc, char** argv) {
     dev.display_h = so.display_h;
     display = std::to_string(so.display_w) + "x" + std::to_string(so.display_h);
   }
+  // Headless runs hear only the scripted virtual controller.
+  eng.pads().init(c.headless);
+  eng.input().set_dead_zone(settings().pad_dead_zone);
   if (!so.room.empty() && !eng.room_def(so.room)) return fail("no room named " + so.room);
 
   if (!so.seed) {
@@ -167,16 +170,24 @@ int app_main(int argc, char** argv) {
   // Script lines, fed at the start of their frame.
   std::size_t next_line = 0;
   std::vector<const ScriptLine*> after_frame;
+  std::vector<InputEvent> pad_events;
   eng.set_frame_feed([&](long long frame) {
     bool shoot = false;
     while (next_line < script.lines.size() && script.lines[next_line].frame <= frame) {
       const ScriptLine& l = script.lines[next_line++];
-      if (l.cmd == ScriptLine::Cmd::Input)
+      if (l.cmd == ScriptLine::Cmd::Input && is_pad_event(l.event)) {
+        // Played on the virtual controller; its events come back below.
+        if (!eng.pads().drive(l.event))
+          std::fprintf(stderr, "orbitkick: script line %d: no gamepad to drive\n", l.line_no);
+      } else if (l.cmd == ScriptLine::Cmd::Input) {
         eng.queue_input(l.event);
-      else
+      } else
         after_frame.push_back(&l);
       shoot |= l.cmd == ScriptLine::Cmd::Screenshot;
     }
+    pad_events.clear();
+    eng.pads().poll(pad_events);
+    for (auto& e : pad_events) eng.queue_input(std::move(e));
     if (c.headless)
       eng.gfx().set_rasterize(shoot);
     else
@@ -227,7 +238,7 @@ int app_main(int argc, char** argv) {
   while (!eng.quit_requested()) {
     if (!c.headless) {
       events.clear();
-      poll_sdl_events(eng.gfx(), events);
+      poll_sdl_events(eng.gfx(), eng.pads(), events);
       for (auto& e : events) eng.queue_input(std::move(e));
       bool typing = false;
       for (const Dialog& d : eng.dialogs().open()) typing |= d.kind == Dialog::Kind::TextEntry;
@@ -252,6 +263,7 @@ int app_main(int argc, char** argv) {
   if (!c.headless && !save_window_geometry(window_file, eng.gfx().window_geometry()))
     std::fprintf(stderr, "orbitkick: cannot keep the window's place in %s\n",
                  window_file.string().c_str());
+  eng.pads().shutdown();
   eng.audio().shutdown();
   eng.gfx().shutdown();
   return exit_code;

@@ -115,6 +115,24 @@ std::optional<Script> parse_script(std::string_view text, std::string* error) {
       if (!k) return fail("unknown key " + std::string(args[0]));
       e.kind = cmd == "key_down" ? K::KeyDown : K::KeyUp;
       e.key = *k;
+    } else if (cmd == "pad_button") {
+      if (!need(2) || (args[1] != "down" && args[1] != "up"))
+        return fail("pad_button needs NAME down|up");
+      auto k = pad_button_from_name(args[0]);
+      if (!k) return fail("unknown gamepad button " + std::string(args[0]));
+      e.kind = args[1] == "down" ? K::KeyDown : K::KeyUp;
+      e.key = *k;
+    } else if (cmd == "pad_axis") {
+      if (!need(2)) return fail("pad_axis needs NAME VALUE");
+      auto a = pad_axis_from_name(args[0]);
+      if (!a) return fail("unknown gamepad axis " + std::string(args[0]));
+      if (!parse_real(args[1], e.x) || e.x < -1 || e.x > 1)
+        return fail("pad_axis value must be -1 to 1");
+      e.kind = K::PadAxis;
+      e.axis = *a;
+    } else if (cmd == "pad_add" || cmd == "pad_remove") {
+      if (!need(0)) return fail(std::string(cmd) + " takes no arguments");
+      e.kind = cmd == "pad_add" ? K::PadAdded : K::PadRemoved;
     } else if (cmd == "wheel_up" || cmd == "wheel_down") {
       if (!need(0)) return fail(std::string(cmd) + " takes no arguments");
       e.kind = cmd == "wheel_up" ? K::WheelUp : K::WheelDown;
@@ -171,10 +189,31 @@ std::string format_event(long long frame, const InputEvent& e) {
         << e.finger << ' ' << fmt_real(e.x) << ' ' << fmt_real(e.y);
       break;
     case K::KeyDown:
+      if (is_pad_button(e.key)) {
+        o << "pad_button " << pad_button_name(e.key) << " down";
+        break;
+      }
       o << "key_down " << key_name(e.key);
       break;
     case K::KeyUp:
+      if (is_pad_button(e.key)) {
+        o << "pad_button " << pad_button_name(e.key) << " up";
+        break;
+      }
       o << "key_up " << key_name(e.key);
+      break;
+    case K::PadAxis: {
+      // Six decimals bring the controller's own whole value back on replay.
+      char v[32];
+      std::snprintf(v, sizeof v, "%.6f", e.x);
+      o << "pad_axis " << pad_axis_name(e.axis) << " " << v;
+      break;
+    }
+    case K::PadAdded:
+      o << "pad_add";
+      break;
+    case K::PadRemoved:
+      o << "pad_remove";
       break;
     case K::WheelUp:
       o << "wheel_up";

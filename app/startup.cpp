@@ -13,6 +13,7 @@
 #include "rules/progress.h"
 #include "state/game_state.h"
 #include "state/saves.h"
+#include "ui/focus.h"
 
 namespace ok {
 
@@ -67,6 +68,7 @@ void SysInit::on_create() {
   s.analytics.start();
   // The background services run from here to the end of the run.
   create_sys_pers();
+  create_focus();
   // 15. On to the next room once this sequence has finished.
   if (!so.room.empty() && e.room_def(so.room)) {
     load_for_direct_room();

@@ -271,14 +271,16 @@ void SysTutorial::match_step() {
   }
 }
 
-// On a keyboard the lessons that the touch controls pass work with the keys
-// that do the same thing: W, A, S, D move, F charges and fires.
+// On a keyboard or gamepad the lessons that the touch controls pass work with
+// the keys that do the same thing: W, A, S, D (or the stick) move, F (the
+// pad's A or right trigger) charges and fires.
 void SysTutorial::keyboard_lessons() {
   if (fne(match_alp(), 0)) return;
   const Input& in = engine().input();
   GameState& g = gs();
-  if (g.tuto == 2 &&
-      (in.key_held(Key::W) || in.key_held(Key::A) || in.key_held(Key::S) || in.key_held(Key::D))) {
+  const bool stick = fne(in.stick_x(), 0) || fne(in.stick_y(), 0);
+  if (g.tuto == 2 && (stick || in.key_held(Key::W) || in.key_held(Key::A) || in.key_held(Key::S) ||
+                      in.key_held(Key::D))) {
     g.tuto = 3;
   } else if (g.tuto == 4 && in.key_held(Key::F)) {
     g.tuto = 5;

@@ -52,6 +52,7 @@ struct EconomyFrame {
 
   /// A release of finger 0 this frame inside a layout box.
   bool tapped(const Box& b) const {
+    focus_control(b.cx * s, (b.cy + dy) * s, b.w * s, b.h * s);
     const Input& in = engine().input();
     if (!in.touch_released(0)) return false;
     return b.contains(in.touch_x(0) / s, in.touch_y(0) / s - dy);

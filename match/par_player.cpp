@@ -132,7 +132,7 @@ void ParPlayer::on_step() {
   if (!w) return;
   double nvx = w->vx(body), nvy = w->vy(body);
 
-  // Steering: joystick and keys add up.
+  // Steering: joystick, keys and a gamepad's stick add up.
   if (is_player()) {
     const double step = rpc(spp);
     if (fgt(dis, 0)) {
@@ -144,6 +144,9 @@ void ParPlayer::on_step() {
     if (in.key_held(Key::S)) nvy += step;
     if (in.key_held(Key::A)) nvx -= step;
     if (in.key_held(Key::D)) nvx += step;
+    // A gamepad's stick steers like the on-screen joystick, by how far it is pushed.
+    nvx += step * in.stick_x();
+    nvy += step * in.stick_y();
   }
 
   // Speed cap, on each axis on its own.

@@ -12,6 +12,7 @@
 #include "platform/reals.h"
 #include "state/game_state.h"
 #include "state/saves.h"
+#include "ui/focus.h"
 #include "ui/kit.h"
 
 namespace ok {
@@ -47,7 +48,7 @@ std::string text(const Text& t) {
 // Objects that keep running under the menu.
 bool keeps_running(const Object& o) {
   const std::string_view n = o.name();
-  return n == "sys_pers" || n == "sys_tutorial" || n == "sys_pitch";
+  return n == "sys_pers" || n == "sys_tutorial" || n == "sys_pitch" || n == "sys_focus";
 }
 
 int ask(int question) {
@@ -109,12 +110,17 @@ bool Pause::on_button(double sx, double sy) const {
 void Pause::on_step() {
   const Input& in = engine().input();
   // The keys work at any time, fades included.
-  if (in.key_pressed(Key::M) || in.key_pressed(Key::Backspace)) {
+  if (in.key_pressed(Key::Pause)) {  // a gamepad's Start: pause and go on
+    if (pause == 0)
+      pause_game();
+    else
+      continue_game();
+  } else if (in.key_pressed(Key::M) || in.key_pressed(Key::Backspace)) {
     if (pause == 0)
       pause_game();
     else
       dialog1 = ask(1);  // a newer quit question replaces an older one
-  } else if (in.focus_lost() && pause == 0) {
+  } else if ((in.focus_lost() || in.pad_removed()) && pause == 0) {
     pause_game();
   }
   if (pause == 1) menu_step();
@@ -123,6 +129,9 @@ void Pause::on_step() {
 
 void Pause::menu_step() {
   const Input& in = engine().input();
+  const View& v = engine().view();
+  for (int b = 0; b < 3; ++b)
+    focus_control(v.w / 2, v.h / 2 + kButtonDy[b], kButtonW, kButtonH, b == kContinue);
   const bool down = in.touch_pressed(0), up = in.touch_released(0);
   if (!down && !up) return;
   const int at = button_at(in.touch_x(0), in.touch_y(0));

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/gfx.h"
+#include "platform/nav.h"
+#include "platform/osk.h"
 
 namespace ok {
 namespace {
@@ -20,11 +22,13 @@ struct Layout {
 
 constexpr std::size_t kMaxEntryBytes = 64;
 
-Layout layout_for(const Dialog& d, int w, int h) {
+// With the on-screen keyboard the text entry moves up, clear of its keys.
+Layout layout_for(const Dialog& d, int w, int h, bool osk = false) {
   Layout l;
   double bw = std::min(520.0, w - 40.0), bh = d.kind == Dialog::Kind::TextEntry ? 230.0 : 200.0;
+  if (osk) bh = std::min(bh, osk_top(h) - 12);
   bh = std::min(bh, h - 20.0);
-  double cx = w / 2.0, cy = h / 2.0;
+  double cx = w / 2.0, cy = osk ? 6 + bh / 2 : h / 2.0;
   l.box = {cx - bw / 2, cy - bh / 2, cx + bw / 2, cy + bh / 2};
   double by = l.box.y2 - 38;
   if (d.kind == Dialog::Kind::Message) {
@@ -36,6 +40,17 @@ Layout layout_for(const Dialog& d, int w, int h) {
   if (d.kind == Dialog::Kind::TextEntry) l.field = {l.box.x1 + 30, by - 84, l.box.x2 - 30, by - 44};
   return l;
 }
+
+// The highlight's places on a text entry's keyboard: the keys, then OK and Cancel.
+std::vector<NavRect> osk_places(const std::vector<OskKey>& keys, const Layout& l) {
+  std::vector<NavRect> out;
+  for (const OskKey& k : keys) out.push_back(k.r);
+  for (const Rect& b : l.buttons)
+    out.push_back({(b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2, b.x2 - b.x1, b.y2 - b.y1});
+  return out;
+}
+
+constexpr Rgb kHighlight{255, 200, 40};
 
 void pop_utf8(std::string& s) {
   while (!s.empty()) {
@@ -86,6 +101,7 @@ int Dialogs::open_dialog(Dialog d) {
   if (d.kind != Dialog::Kind::TextEntry) shown_.push_back(d.text);
   open_.push_back(std::move(d));
   pressed_button_ = -1;
+  osk_focus_ = button_focus_ = 0;
   return open_.back().handle;
 }
 
@@ -157,10 +173,66 @@ bool Dialogs::dismiss_message() {
   return false;
 }
 
+void Dialogs::osk_input(const Input& in, Dialog& d, int w, int h) {
+  const std::vector<OskKey> keys = osk_keys(w, h);
+  const Layout l = layout_for(d, w, h, true);
+  const std::vector<NavRect> places = osk_places(keys, l);
+  const int n = static_cast<int>(places.size());
+  osk_focus_ = std::clamp(osk_focus_, 0, n - 1);
+  osk_focus_ = nav_step(places, osk_focus_, in.nav_pressed());
+  int press = in.key_pressed(Key::PadA) ? osk_focus_ : -1;
+  if (in.touch_released(0))
+    for (int i = 0; i < static_cast<int>(keys.size()); ++i) {
+      const NavRect& r = keys[static_cast<std::size_t>(i)].r;
+      if (std::abs(in.touch_x(0) - r.cx) <= r.w / 2 && std::abs(in.touch_y(0) - r.cy) <= r.h / 2)
+        press = i;
+    }
+  if (in.key_pressed(Key::PadB)) pop_utf8(d.entry);
+  const std::size_t top = open_.size() - 1;
+  if (in.key_pressed(Key::PadStart) || press == static_cast<int>(keys.size())) {
+    close(top, 1, d.entry);
+    return;
+  }
+  if (press == static_cast<int>(keys.size()) + 1) {
+    close(top, 0, "");
+    return;
+  }
+  if (press < 0) return;
+  const OskKey& k = keys[static_cast<std::size_t>(press)];
+  if (k.kind == OskKey::Kind::Shift)
+    osk_lower_ = !osk_lower_;
+  else if (k.kind == OskKey::Kind::Delete)
+    pop_utf8(d.entry);
+  else if (d.entry.size() < kMaxEntryBytes)
+    d.entry += std::string(osk_label(k, osk_lower_, false));
+}
+
 void Dialogs::handle_input(const Input& in, int w, int h) {
   if (open_.empty()) return;
   std::size_t top = open_.size() - 1;
   Dialog& d = open_[top];
+  osk_visible_ = d.kind == Dialog::Kind::TextEntry && in.pads() > 0;
+  nav_shown_ = in.navigating();
+  if (osk_visible_) {
+    const std::size_t before = open_.size();
+    osk_input(in, d, w, h);
+    if (open_.size() != before) return;
+  } else if (d.kind != Dialog::Kind::TextEntry) {
+    // A gamepad moves between the buttons and presses one with A; B says no.
+    const int nb = d.kind == Dialog::Kind::Message ? 1 : 2;
+    const NavDir nav = in.nav_pressed();
+    if (nav == NavDir::Left) button_focus_ = 0;
+    if (nav == NavDir::Right) button_focus_ = nb - 1;
+    button_focus_ = std::clamp(button_focus_, 0, nb - 1);
+    if (in.key_pressed(Key::PadA)) {
+      close(top, button_focus_ == 0 ? 1 : 0, "");
+      return;
+    }
+    if (in.key_pressed(Key::PadB)) {
+      close(top, d.kind == Dialog::Kind::Message ? 1 : 0, "");
+      return;
+    }
+  }
   if (d.kind == Dialog::Kind::TextEntry) {
     for (char c : in.typed())
       if (static_cast<unsigned char>(c) >= 0x20 && d.entry.size() < kMaxEntryBytes) d.entry += c;
@@ -174,7 +246,7 @@ void Dialogs::handle_input(const Input& in, int w, int h) {
     close(top, d.kind == Dialog::Kind::Message ? 1 : 0, "");
     return;
   }
-  Layout l = layout_for(d, w, h);
+  Layout l = layout_for(d, w, h, osk_visible_);
   // A button acts when a touch both starts and ends on it.
   if (in.touch_pressed(0)) {
     pressed_button_ = -1;
@@ -200,8 +272,11 @@ void Dialogs::draw(Gfx& g, int w, int h) const {
   g.set_color(kBlack);
   g.set_alpha(0.5);
   g.draw_rect(0, 0, w, h);
-  for (const Dialog& d : open_) {
-    Layout l = layout_for(d, w, h);
+  for (std::size_t di = 0; di < open_.size(); ++di) {
+    const Dialog& d = open_[di];
+    const bool top = di + 1 == open_.size();
+    const bool osk = top && osk_visible_ && d.kind == Dialog::Kind::TextEntry;
+    Layout l = layout_for(d, w, h, osk);
     g.set_font(d.korean ? FontId::Korean : FontId::Def);
     g.set_alpha(0.95);
     g.set_color(Rgb{24, 28, 44});
@@ -246,13 +321,43 @@ void Dialogs::draw(Gfx& g, int w, int h) const {
               ? (b == 0 ? (d.korean ? "확인" : "OK") : (d.korean ? "취소" : "Cancel"))
               : (d.korean ? kKo[row][b] : kEn[row][b]);
       g.draw_text((r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2, label, 0.45, 0.45);
+      const int place = osk ? static_cast<int>(osk_keys(w, h).size() + b) : static_cast<int>(b);
+      const bool lit = osk ? osk_focus_ == place
+                           : top && d.kind != Dialog::Kind::TextEntry &&
+                                 button_focus_ == static_cast<int>(b) && nav_shown_;
+      if (lit) {
+        g.set_color(kHighlight);
+        for (int i = 0; i < 3; ++i)
+          g.draw_roundrect(r.x1 - 4 - i, r.y1 - 4 - i, r.x2 + 4 + i, r.y2 + 4 + i, true);
+        g.set_color(kWhite);
+      }
     }
+    if (osk) draw_osk(g, w, h, d.korean);
   }
   g.set_halign(HAlign::Left);
   g.set_valign(VAlign::Top);
   g.set_font(font);
   g.set_color(col);
   g.set_alpha(al);
+}
+
+void Dialogs::draw_osk(Gfx& g, int w, int h, bool korean) const {
+  const std::vector<OskKey> keys = osk_keys(w, h);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const NavRect& r = keys[i].r;
+    const double x1 = r.cx - r.w / 2, y1 = r.cy - r.h / 2, x2 = r.cx + r.w / 2, y2 = r.cy + r.h / 2;
+    g.set_alpha(0.95);
+    g.set_color(keys[i].kind == OskKey::Kind::Char ? Rgb{36, 42, 64} : Rgb{56, 62, 84});
+    g.draw_roundrect(x1, y1, x2, y2);
+    g.set_alpha(1);
+    const bool lit = osk_focus_ == static_cast<int>(i);
+    g.set_color(lit ? kHighlight : Rgb{120, 170, 255});
+    g.draw_roundrect(x1, y1, x2, y2, true);
+    if (lit) g.draw_roundrect(x1 - 2, y1 - 2, x2 + 2, y2 + 2, true);
+    g.set_color(kWhite);
+    g.set_font(korean && keys[i].kind != OskKey::Kind::Char ? FontId::Korean : FontId::Def);
+    g.draw_text(r.cx, r.cy, osk_label(keys[i], osk_lower_, korean), 0.32, 0.32);
+  }
 }
 
 std::vector<AsyncEvent> Dialogs::take_answers() {

@@ -60,6 +60,18 @@ class Dialogs {
   std::vector<std::string> shown_;
   std::vector<AsyncEvent> answers_;
   int next_handle_ = 1;
+  // The on-screen keyboard of the top text entry (shown while a gamepad is
+  // connected): which key the highlight is on (keys, then OK and Cancel)
+  // and whether letters type in lower case.
+  bool osk_visible_ = false;
+  int osk_focus_ = 0;
+  bool osk_lower_ = false;
+  /// Where a question's or message's buttons have the gamepad's highlight.
+  int button_focus_ = 0;
+  /// The last input was a gamepad's or the keyboard's: the buttons' highlight shows.
+  bool nav_shown_ = false;
+  void osk_input(const Input& in, Dialog& d, int w, int h);
+  void draw_osk(Gfx& g, int w, int h, bool korean) const;
   // A press that started on a button (so a release elsewhere does nothing).
   int pressed_button_ = -1;
 };

@@ -16,6 +16,7 @@ Engine* g_engine = nullptr;
 Engine::Engine() {
   if (g_engine) throw std::logic_error("only one Engine may exist");
   g_engine = this;
+  input_.set_game_aliases(true);
   http_ = std::make_unique<HttpClient>();
   services_ = std::make_unique<Services>();
 }
@@ -227,6 +228,13 @@ void Engine::apply_input() {
         break;
       case K::Quit:
         quit_ = true;
+        break;
+      case K::PadAdded:
+      case K::PadRemoved:
+        // Both records count the pads: a dialog shows its on-screen
+        // keyboard, and a match hears of a pad lost while a dialog is open.
+        dialog_input.apply(e);
+        input_.apply(e);
         break;
       default:
         if (modal)

@@ -18,6 +18,7 @@
 #include "platform/device.h"
 #include "platform/dialogs.h"
 #include "platform/events.h"
+#include "platform/gamepad.h"
 #include "platform/gfx.h"
 #include "platform/input.h"
 #include "platform/object.h"
@@ -126,6 +127,7 @@ class Engine {
   Audio& audio() { return audio_; }
   Dialogs& dialogs() { return dialogs_; }
   Device& device() { return device_; }
+  Gamepads& pads() { return pads_; }
   HttpClient& http();
   Services& services();
 
@@ -196,6 +198,7 @@ class Engine {
   Audio audio_;
   Dialogs dialogs_;
   Device device_;
+  Gamepads pads_;
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<HttpClient> http_;
   std::unique_ptr<Services> services_;

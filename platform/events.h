@@ -29,11 +29,15 @@ struct InputEvent {
     Stall,      // the monotonic clock jumps `ms` during this frame's drawing
     Quit,       // the window was closed / the script ends the run
     FocusLost,  // the window lost focus or the app went to the background
+    PadAxis,    // axis, x = its value (sticks -1..1, triggers 0..1)
+    PadAdded,   // a gamepad was connected (its buttons come as KeyDown/KeyUp)
+    PadRemoved,
   };
   Kind kind = Kind::TouchDown;
   int finger = 0;
   double x = 0, y = 0;
   Key key = Key::None;
+  ok::PadAxis axis = ok::PadAxis::LeftX;
   std::string text;
   long long ms = 0;
 };

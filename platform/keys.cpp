@@ -10,7 +10,7 @@ struct KeyName {
   std::string_view name;
 };
 
-constexpr std::array<KeyName, 25> kSpecial{{
+constexpr std::array<KeyName, 26> kSpecial{{
     {Key::Backspace, "Backspace"},
     {Key::Escape, "Escape"},
     {Key::Enter, "Enter"},
@@ -32,18 +32,72 @@ constexpr std::array<KeyName, 25> kSpecial{{
     {Key::F10, "F10"},
     {Key::F11, "F11"},
     {Key::F12, "F12"},
+    {Key::Pause, "Pause"},
     {Key::None, "None"},
     {Key::Enter, "Return"},
     {Key::Escape, "Esc"},
     {Key::Backspace, "Back"},
 }};
 
+constexpr std::array<std::string_view, kPadButtonCount> kPadButtons{"a",
+                                                                    "b",
+                                                                    "x",
+                                                                    "y",
+                                                                    "back",
+                                                                    "guide",
+                                                                    "start",
+                                                                    "leftstick",
+                                                                    "rightstick",
+                                                                    "leftshoulder",
+                                                                    "rightshoulder",
+                                                                    "dpup",
+                                                                    "dpdown",
+                                                                    "dpleft",
+                                                                    "dpright"};
+constexpr std::array<std::string_view, kPadAxisCount> kPadAxes{
+    "leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"};
+
 constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr std::string_view kDigits = "0123456789";
 
 }  // namespace
 
+bool is_pad_button(Key k) {
+  return k >= Key::PadA && k <= Key::PadRight;
+}
+
+Key pad_button(int index) {
+  if (index < 0 || index >= kPadButtonCount) return Key::None;
+  return static_cast<Key>(static_cast<int>(Key::PadA) + index);
+}
+
+int pad_button_index(Key k) {
+  return is_pad_button(k) ? static_cast<int>(k) - static_cast<int>(Key::PadA) : -1;
+}
+
+std::string_view pad_button_name(Key k) {
+  return is_pad_button(k) ? kPadButtons[static_cast<std::size_t>(pad_button_index(k))] : "None";
+}
+
+std::optional<Key> pad_button_from_name(std::string_view name) {
+  for (std::size_t i = 0; i < kPadButtons.size(); ++i)
+    if (kPadButtons[i] == name) return pad_button(static_cast<int>(i));
+  return std::nullopt;
+}
+
+std::string_view pad_axis_name(PadAxis a) {
+  const int i = static_cast<int>(a);
+  return i >= 0 && i < kPadAxisCount ? kPadAxes[static_cast<std::size_t>(i)] : "None";
+}
+
+std::optional<PadAxis> pad_axis_from_name(std::string_view name) {
+  for (std::size_t i = 0; i < kPadAxes.size(); ++i)
+    if (kPadAxes[i] == name) return static_cast<PadAxis>(i);
+  return std::nullopt;
+}
+
 std::string_view key_name(Key k) {
+  if (is_pad_button(k)) return pad_button_name(k);
   int i = static_cast<int>(k);
   int a = static_cast<int>(Key::A), n0 = static_cast<int>(Key::Num0);
   if (i >= a && i < a + 26) return kLetters.substr(i - a, 1);

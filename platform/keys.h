@@ -1,5 +1,6 @@
-// Keyboard keys the game knows, independent of any backend, with the names
-// used by scripts and recordings ("A", "Backspace", "Left", "F2", ...).
+// Keyboard keys and gamepad buttons the game knows, independent of any
+// backend, with the names used by scripts and recordings ("A", "Backspace",
+// "Left", "F2", ...; gamepad buttons as "a", "start", "dpup", ...).
 #pragma once
 
 #include <optional>
@@ -66,8 +67,31 @@ enum class Key : int {
   F10,
   F11,
   F12,
+  Pause,
+  // Gamepad buttons, in the order of the usual controller layout.
+  PadA,
+  PadB,
+  PadX,
+  PadY,
+  PadBack,
+  PadGuide,
+  PadStart,
+  PadLeftStick,
+  PadRightStick,
+  PadLeftShoulder,
+  PadRightShoulder,
+  PadUp,
+  PadDown,
+  PadLeft,
+  PadRight,
   Count
 };
+
+/// Gamepad axes: sticks -1..1 (right and down positive), triggers 0..1.
+enum class PadAxis : int { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
+inline constexpr int kPadAxisCount = static_cast<int>(PadAxis::Count);
+inline constexpr int kPadButtonCount =
+    static_cast<int>(Key::PadRight) - static_cast<int>(Key::PadA) + 1;
 
 inline constexpr int kKeyCount = static_cast<int>(Key::Count);
 
@@ -75,5 +99,16 @@ std::string_view key_name(Key k);
 std::optional<Key> key_from_name(std::string_view name);
 /// The key for an ASCII letter or digit, or Key::None.
 Key key_from_char(char c);
+
+/// True for the gamepad buttons.
+bool is_pad_button(Key k);
+/// Gamepad button by its number 0..14 (the controller layout's order).
+Key pad_button(int index);
+int pad_button_index(Key k);
+/// Script names of gamepad buttons ("a", "dpup") and axes ("leftx", "righttrigger").
+std::string_view pad_button_name(Key k);
+std::optional<Key> pad_button_from_name(std::string_view name);
+std::string_view pad_axis_name(PadAxis a);
+std::optional<PadAxis> pad_axis_from_name(std::string_view name);
 
 }  // namespace ok

@@ -14,7 +14,7 @@ struct KeyMap {
   Key key;
 };
 
-constexpr std::array<KeyMap, 25> kKeys{{
+constexpr std::array<KeyMap, 26> kKeys{{
     {SDLK_BACKSPACE, Key::Backspace},
     {SDLK_AC_BACK, Key::Backspace},
     {SDLK_ESCAPE, Key::Escape},
@@ -38,6 +38,7 @@ constexpr std::array<KeyMap, 25> kKeys{{
     {SDLK_F10, Key::F10},
     {SDLK_F11, Key::F11},
     {SDLK_F12, Key::F12},
+    {SDLK_PAUSE, Key::Pause},
     {SDLK_AC_HOME, Key::None},
     {SDLK_UNKNOWN, Key::None},
 }};
@@ -100,11 +101,12 @@ void set_text_input(bool on) {
     SDL_StopTextInput();
 }
 
-void poll_sdl_events(Gfx& g, std::vector<InputEvent>& out) {
+void poll_sdl_events(Gfx& g, Gamepads& pads, std::vector<InputEvent>& out) {
   using K = InputEvent::Kind;
   bool quit = false, focus_lost = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (pads.translate(&e, out)) continue;
     switch (e.type) {
       case SDL_QUIT:
         quit = true;

@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "platform/events.h"
+#include "platform/gamepad.h"
 #include "platform/gfx.h"
 
 namespace ok {
 
 /// Drains SDL's queue. The left mouse button is finger 0, touch fingers take
 /// the lowest free index 0..2, F11 toggles fullscreen here and is not passed
-/// on, key repeats are dropped.
-void poll_sdl_events(Gfx& g, std::vector<InputEvent>& out);
+/// on, key repeats are dropped; controllers' events go through `pads`.
+void poll_sdl_events(Gfx& g, Gamepads& pads, std::vector<InputEvent>& out);
 
 /// Starts or stops delivery of typed text (Kind::Text events).
 void set_text_input(bool on);

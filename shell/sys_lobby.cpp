@@ -63,9 +63,20 @@ void SysLobby::on_step() {
   step_menu_background();
   if (getnick != 0) return;
   const Input& in = engine().input();
+  const double w = gs().defw, h = gs().defh;
+  for (const LobbyControlRow& row : kLobbyControls) {
+    const Box b = lobby_box(row, w, h);
+    if (row.id != LobbyControl::kModePanel) {
+      focus_control(b.cx, b.cy, b.w, b.h);
+    } else if (seldiff == 0) {
+      focus_control(b.cx, b.cy, b.w, b.h, true);
+    } else {  // EASY and HARD, each clear of the centre band
+      focus_control(b.cx, b.cy - b.h / 4, b.w, b.h / 2 - 2, true);
+      focus_control(b.cx, b.cy + b.h / 4, b.w, b.h / 2 - 2);
+    }
+  }
   if (!in.touch_released(0)) return;
   const double px = in.touch_x(0), py = in.touch_y(0);
-  const double w = gs().defw, h = gs().defh;
   const LobbyControlRow* hit = nullptr;
   for (const LobbyControlRow& row : kLobbyControls) {
     if (lobby_box(row, w, h).contains(px, py)) {

@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "platform/reals.h"
 #include "state/game_state.h"
+#include "ui/focus.h"
 #include "ui/kit.h"
 
 namespace ok {
@@ -137,7 +138,9 @@ struct Box {
 };
 
 /// A release of touch `f` this frame inside the box (screen coordinates).
+/// Testing a box also names it to the keyboard and gamepad focus.
 inline bool tapped(const Box& b, int f = 0) {
+  if (f == 0) focus_control(b.cx, b.cy, b.w, b.h);
   const Input& in = engine().input();
   return in.touch_released(f) && b.contains(in.touch_x(f), in.touch_y(f));
 }
