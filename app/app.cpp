@@ -26,6 +26,7 @@ namespace {
 
 struct Cli {
   bool headless = false;
+  bool show_renderer = false;
   std::string save_dir, config, display, script, record, dump_state, room;
   long long frames = 0;
   std::optional<std::uint64_t> seed;
@@ -78,6 +79,8 @@ int app_main(int argc, char** argv) {
   app.add_option("--dump-state", c.dump_state, "Write the state dump here at the end");
   app.add_option("--room", c.room, "Go straight to this room after start-up");
   app.add_option("--set", c.sets, "Set a game-state field, FIELD=VALUE (repeatable)");
+  app.add_flag("--renderer", c.show_renderer,
+               "Open the display, print which renderer draws it and why, and exit");
   app.set_version_flag("--version", "orbitkick " OK_VERSION, "Print the version and exit");
   app.footer(help_footer(default_save_dir(), default_config_file()));
   try {
@@ -150,7 +153,22 @@ int app_main(int argc, char** argv) {
   }
   const std::filesystem::path window_file = window_geometry_file(cfg);
   if (!c.headless) gc.window = load_window_geometry(window_file);
+  if (auto pref = parse_renderer_pref(settings().renderer)) {
+    gc.renderer = *pref;
+  } else {
+    std::fprintf(
+        stderr,
+        "orbitkick: [display] renderer=%s is not auto, accelerated or software; using auto\n",
+        settings().renderer.c_str());
+  }
   if (!init_session(eng, gc, &err)) return fail("cannot open the display: " + err, 1);
+  if (c.show_renderer) {
+    const RendererChoice& r = eng.gfx().renderer();
+    std::printf("renderer: %s (%s)\n", r.driver.c_str(), r.reason.c_str());
+    eng.audio().shutdown();
+    eng.gfx().shutdown();
+    return 0;
+  }
   if (ask_display && eng.gfx().display_size(so.display_w, so.display_h)) {
     dev.display_w = so.display_w;
     dev.display_h = so.display_h;

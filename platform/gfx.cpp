@@ -32,6 +32,7 @@ bool Gfx::Impl::make_target(std::string* error) {
     if (error) *error = std::string("cannot create the software renderer: ") + SDL_GetError();
     return false;
   }
+  chosen = {"software", "headless: an offscreen surface"};
   SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_BLEND);
   return true;
 }
@@ -236,10 +237,7 @@ bool Gfx::init(const GfxConfig& cfg, std::string* error) {
       SDL_SetWindowIcon(I.win, icon);
       SDL_FreeSurface(icon);
     }
-    I.ren = SDL_CreateRenderer(I.win, -1, SDL_RENDERER_ACCELERATED);
-    if (!I.ren) I.ren = SDL_CreateRenderer(I.win, -1, SDL_RENDERER_SOFTWARE);
-    if (!I.ren) {
-      if (error) *error = std::string("cannot create a renderer: ") + SDL_GetError();
+    if (!I.make_window_renderer(error)) {
       shutdown();
       return false;
     }

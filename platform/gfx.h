@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/renderer_choice.h"
 #include "platform/types.h"
 #include "platform/view.h"
 #include "platform/window_state.h"
@@ -35,6 +36,8 @@ struct GfxConfig {
   std::string title = "Orbitkick";
   /// Desktop window as last left; a position off every display is centred instead.
   WindowGeometry window;
+  /// Which renderer draws the window (headless always draws in software).
+  RendererPref renderer = RendererPref::Auto;
 };
 
 /// One drawn element, kept when recording is on, so tests can check what a frame drew.
@@ -158,6 +161,8 @@ class Gfx {
   /// Size in physical pixels of the display the window is on; false headless
   /// or when the platform cannot tell.
   bool display_size(int& w, int& h) const;
+  /// The renderer drawing now and why it was chosen ("software" headless).
+  const RendererChoice& renderer() const;
 
  private:
   struct Impl;

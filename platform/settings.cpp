@@ -26,6 +26,10 @@ constexpr SettingKey kKeys[] = {
     {"pages", "store", "store page of the review question", &Settings::store_url},
     {"pages", "social", "community page of the credits", &Settings::social_url},
     {"gamepad", "dead_zone", "stick travel read as rest, 0 to 0.9 (default 0.25)", nullptr},
+    {"display", "renderer",
+     "auto (default), accelerated or software: how the window is drawn; auto takes "
+     "SDL's software renderer where OpenGL would only be a software rasteriser",
+     &Settings::renderer},
 };
 
 constexpr double kMaxDeadZone = 0.9;

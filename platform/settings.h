@@ -21,6 +21,8 @@ struct Settings {
   std::string social_url = "https://orbitkick.example/community";
   /// Stick travel (0..0.9 of full) that counts as the stick at rest ([gamepad] dead_zone).
   double pad_dead_zone = 0.25;
+  /// How the window is drawn ([display] renderer): auto, accelerated or software.
+  std::string renderer = "auto";
 };
 
 /// One key of the settings file, for the reader and for --help.

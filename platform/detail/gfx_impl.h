@@ -19,6 +19,7 @@
 
 #include "platform/detail/gfx_ini.h"
 #include "platform/gfx.h"
+#include "platform/renderer_choice.h"
 
 namespace ok::detail {
 
@@ -86,6 +87,7 @@ struct Gfx::Impl {
   bool video = false, ttf = false;
   SDL_Window* win = nullptr;
   SDL_Renderer* ren = nullptr;
+  RendererChoice chosen;          ///< what draws the window, and why
   SDL_Surface* target = nullptr;  ///< headless drawing surface
   SDL_Surface* kept = nullptr;    ///< desktop: the last frame read back
   bool keep_frames = false;
@@ -132,6 +134,8 @@ struct Gfx::Impl {
 
   // gfx.cpp
   bool make_target(std::string* error);
+  // gfx_renderer.cpp: the window's renderer as cfg.renderer asks (sets ren and chosen).
+  bool make_window_renderer(std::string* error);
   void destroy_textures();
   void report(const std::string& name);
   void record(DrawRecord r) {
