@@ -119,24 +119,29 @@ void CouponRedeemer::answered(const Request& req, const AsyncEvent& e) {
 }
 
 void CouponRedeemer::credit(const std::string& code, std::int64_t amount) {
-  // The code is on disk before the balance: should the program end between
-  // the two writes, the device can never take the same code twice.
-  std::vector<std::string> recorded = list_;
-  if (recorded.size() == 1 && recorded.front().empty())
-    recorded.front() = code;
-  else
-    recorded.push_back(code);
-  // A list that cannot be written credits nothing (the save failure has been
-  // shown): crediting without the record would let the code be taken again.
-  if (coupon_save(type_->key, recorded) != SaveResult::kOk) return;
-  list_ = std::move(recorded);
   GameState& g = gs();
   const std::int64_t before = g.*type_->balance;
+  const std::vector<std::string> list = list_;
+  // The credit, the used code and the profile go to disk in one commit:
+  // never the code without its Meteor, nor the Meteor without its code.
+  SaveGroup group;
   type_->credit(g, amount);
   // At a balance's ceiling the player is told what actually arrived.
   const std::int64_t credited = g.*type_->balance - before;
-  if (g.sfxvol == 1) engine().audio().play("snd_coin");
+  if (list_.size() == 1 && list_.front().empty())
+    list_.front() = code;
+  else
+    list_.push_back(code);
+  coupon_save(type_->key, list_);
   storage_save();
+  if (group.commit() != SaveResult::kOk) {
+    // Nothing reached the disk (the failure has been shown): crediting in
+    // memory alone would let a later save keep the Meteor without the code.
+    g.*type_->balance = before;
+    list_ = list;
+    return;
+  }
+  if (g.sfxvol == 1) engine().audio().play("snd_coin");
   engine().dialogs().message(coupon_success_text(*type_, credited, lang_ko()), lang_ko());
 }
 

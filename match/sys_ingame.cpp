@@ -345,7 +345,9 @@ void SysIngame::run_transition() {
         set_timer(kScoreboardTimer, 3 * engine().fps() + 60);
       }
       break;
-    case 2:
+    case 2: {
+      // The cleared flag and the payout go to disk in one commit.
+      SaveGroup group;
       g.state = 0;
       state_save();
       if (match_hooks().compute_reward) {
@@ -355,8 +357,10 @@ void SysIngame::run_transition() {
         if (opp) stats = {opp->spp, opp->mxspp, opp->gvp, opp->fnsp, opp->shtp};
         match_hooks().compute_reward(p1 ? p1->id() : kNoObj, stats);
       }
+      group.commit();
       engine().goto_room("rm_result");
       break;
+    }
     default:
       break;
   }

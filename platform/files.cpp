@@ -10,91 +10,19 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/detail/files_impl.h"
+
 namespace ok::files {
 
 namespace fs = std::filesystem;
+using detail::fail;
+using detail::state;
 
 namespace {
 
-fs::path g_dir;
-std::string g_error;
-int g_writes_left = -1;  // < 0: never fail
-bool g_fail_removes = false;
-unsigned g_temp_counter = 0;
-
-bool fail(std::string what, int err = errno) {
-  g_error = std::move(what);
-  if (err != 0) {
-    g_error += ": ";
-    g_error += std::strerror(err);
-  }
-  return false;
-}
-
-/// One more write is about to happen; false when the test hook says it must fail.
-bool write_allowed() {
-  if (g_writes_left < 0) return true;
-  if (g_writes_left == 0) return false;
-  --g_writes_left;
-  return true;
-}
-
-bool write_all(int fd, std::span<const std::uint8_t> bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool sync_dir(const fs::path& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return fail("cannot open folder " + dir.string());
-  int rc = ::fsync(fd);
-  const int err = errno;
-  ::close(fd);
-  // Some file systems cannot sync a folder at all; the rename still stands.
-  if (rc != 0 && err != EINVAL && err != EBADF && err != EROFS)
-    return fail("cannot sync folder " + dir.string(), err);
-  return true;
-}
-
-/// Writes and syncs `bytes` to a fresh temp file beside `target`; returns its path.
-std::optional<fs::path> write_temp(const fs::path& target, std::span<const std::uint8_t> bytes) {
-  fs::path dir = target.parent_path();
-  if (dir.empty()) dir = ".";
-  const fs::path tmp = dir / ("." + target.filename().string() + ".tmp" +
-                              std::to_string(::getpid()) + "-" + std::to_string(++g_temp_counter));
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    fail("cannot create " + tmp.string());
-    return std::nullopt;
-  }
-  bool ok = true;
-  if (!write_allowed()) {
-    // As on a full disk: part of the data lands, then the write fails.
-    (void)write_all(fd, bytes.first(bytes.size() / 2));
-    ok = fail("cannot write " + target.string(), ENOSPC);
-  } else if (!write_all(fd, bytes)) {
-    ok = fail("cannot write " + target.string());
-  } else if (::fsync(fd) != 0) {
-    ok = fail("cannot sync " + target.string());
-  }
-  if (::close(fd) != 0 && ok) ok = fail("cannot close " + target.string());
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return std::nullopt;
-  }
-  return tmp;
-}
-
 std::optional<fs::path> path_of(std::string_view name) {
-  if (g_dir.empty()) {
+  const fs::path& dir = state().dir;
+  if (dir.empty()) {
     fail("no save directory", 0);
     return std::nullopt;
   }
@@ -102,7 +30,7 @@ std::optional<fs::path> path_of(std::string_view name) {
     fail("refused file name \"" + std::string(name) + "\"", 0);
     return std::nullopt;
   }
-  return g_dir / std::string(name);
+  return dir / std::string(name);
 }
 
 }  // namespace
@@ -110,7 +38,7 @@ std::optional<fs::path> path_of(std::string_view name) {
 bool init_save_dir(const fs::path& dir, std::string* error) {
   auto bad = [&](std::string why) {
     if (error) *error = why;
-    g_error = std::move(why);
+    state().error = std::move(why);
     return false;
   };
   if (dir.empty()) return bad("empty save directory");
@@ -126,8 +54,9 @@ bool init_save_dir(const fs::path& dir, std::string* error) {
   ::close(fd);
   if (::unlink(probe.c_str()) != 0)
     return bad("cannot remove files in " + dir.string() + ": " + std::strerror(errno));
-  g_dir = fs::absolute(dir, ec);
-  if (ec) g_dir = dir;
+  state().dir = fs::absolute(dir, ec);
+  if (ec) state().dir = dir;
+  recover();
   return true;
 }
 
@@ -136,7 +65,7 @@ bool set_save_dir(const fs::path& dir) {
 }
 
 const fs::path& save_dir() {
-  return g_dir;
+  return state().dir;
 }
 
 bool valid_name(std::string_view name) {
@@ -157,12 +86,10 @@ bool exists(std::string_view name) {
 bool remove(std::string_view name) {
   const auto p = path_of(name);
   if (!p) return false;
-  if (g_fail_removes) return fail("cannot remove " + p->string(), EACCES);
-  if (::unlink(p->c_str()) != 0) {
-    if (errno == ENOENT) return true;
-    return fail("cannot remove " + p->string());
-  }
-  return sync_dir(g_dir);
+  struct stat st {};
+  if (::lstat(p->c_str(), &st) != 0 && errno == ENOENT) return true;
+  if (!detail::unlink_file(*p)) return false;
+  return detail::sync_dir(state().dir);
 }
 
 std::optional<std::vector<std::uint8_t>> read_path(const fs::path& path, std::size_t max_bytes) {
@@ -216,15 +143,14 @@ std::optional<std::vector<std::uint8_t>> read_prefix(std::string_view name, std:
 }
 
 bool write_atomic_path(const fs::path& path, std::span<const std::uint8_t> bytes) {
-  const auto tmp = write_temp(path, bytes);
+  const auto tmp = detail::write_temp(path, bytes);
   if (!tmp) return false;
-  if (::rename(tmp->c_str(), path.c_str()) != 0) {
-    const int err = errno;
+  if (!detail::rename_file(*tmp, path)) {
     ::unlink(tmp->c_str());
-    return fail("cannot replace " + path.string(), err);
+    return false;
   }
   fs::path dir = path.parent_path();
-  return sync_dir(dir.empty() ? fs::path(".") : dir);
+  return detail::sync_dir(dir.empty() ? fs::path(".") : dir);
 }
 
 bool write_atomic(std::string_view name, std::span<const std::uint8_t> bytes) {
@@ -233,61 +159,106 @@ bool write_atomic(std::string_view name, std::span<const std::uint8_t> bytes) {
   return write_atomic_path(*p, bytes);
 }
 
-WriteBatch::~WriteBatch() = default;
+namespace {
 
-void WriteBatch::add(std::string_view name, std::vector<std::uint8_t> bytes) {
-  for (auto& [n, b] : items_) {
-    if (n == name) {
-      b = std::move(bytes);
-      return;
+bool write_all_fd(int fd, std::span<const std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
     }
+    done += static_cast<std::size_t>(n);
   }
-  items_.emplace_back(std::string(name), std::move(bytes));
+  return true;
 }
 
-bool WriteBatch::commit() {
-  std::vector<std::pair<fs::path, fs::path>> staged;  // temp, target
-  auto drop_staged = [&] {
-    for (const auto& [tmp, target] : staged) ::unlink(tmp.c_str());
-  };
-  for (const auto& [name, bytes] : items_) {
-    const auto target = path_of(name);
-    if (!target) {
-      drop_staged();
-      return false;
-    }
-    const auto tmp = write_temp(*target, bytes);
-    if (!tmp) {
-      drop_staged();
-      return false;
-    }
-    staged.emplace_back(*tmp, *target);
+/// True when something other than a regular file stands at `path`.
+bool special_file(const fs::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+bool write_output(const fs::path& path, std::span<const std::uint8_t> bytes) {
+  // A rename would replace the device or pipe itself with a regular file.
+  if (!special_file(path)) return write_atomic_path(path, bytes);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return fail("cannot open " + path.string());
+  const bool ok = write_all_fd(fd, bytes);
+  const int err = errno;
+  ::close(fd);
+  return ok || fail("cannot write " + path.string(), err);
+}
+
+OutputFile::~OutputFile() {
+  flush();
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool OutputFile::open(const fs::path& path) {
+  if (fd_ >= 0) ::close(fd_);
+  const bool special = special_file(path);
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (special ? 0 : O_TRUNC), 0600);
+  if (fd_ < 0) return fail("cannot open " + path.string());
+  struct stat st {};
+  // An older file of that name keeps its mode on open; what is typed may be private.
+  if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0777) != 0600 &&
+      ::fchmod(fd_, 0600) != 0) {
+    fail("cannot make " + path.string() + " private");
+    ::close(fd_);
+    fd_ = -1;
+    return false;
   }
-  for (std::size_t i = 0; i < staged.size(); ++i) {
-    if (::rename(staged[i].first.c_str(), staged[i].second.c_str()) != 0) {
-      const int err = errno;
-      for (std::size_t k = i; k < staged.size(); ++k) ::unlink(staged[k].first.c_str());
-      return fail("cannot replace " + staged[i].second.string(), err);
-    }
+  ok_ = true;
+  pending_.clear();
+  return true;
+}
+
+void OutputFile::write(std::string_view text) {
+  pending_ += text;
+  if (pending_.size() >= 64 * 1024) flush();
+}
+
+bool OutputFile::flush() {
+  if (fd_ < 0) return false;
+  if (!pending_.empty()) {
+    if (ok_ && !write_all_fd(fd_, std::span(reinterpret_cast<const std::uint8_t*>(pending_.data()),
+                                            pending_.size())))
+      ok_ = fail("cannot write a recording");
+    pending_.clear();
   }
-  items_.clear();
-  return staged.empty() || sync_dir(g_dir);
+  return ok_;
+}
+
+Recovery recover() {
+  return detail::recover_dir();
 }
 
 const std::string& last_error() {
-  return g_error;
+  return state().error;
+}
+
+int last_error_number() {
+  return state().error_number;
 }
 
 namespace testing {
 void fail_writes_after(int n) {
-  g_writes_left = n < 0 ? -1 : n;
+  state().writes_left = n < 0 ? -1 : n;
 }
 void fail_removes(bool on) {
-  g_fail_removes = on;
+  state().fail_removes = on;
+}
+void set_step_hook(StepHook hook) {
+  state().step_hook = std::move(hook);
 }
 void reset() {
-  g_writes_left = -1;
-  g_fail_removes = false;
+  state().writes_left = -1;
+  state().fail_removes = false;
+  state().step_hook = nullptr;
 }
 }  // namespace testing
 

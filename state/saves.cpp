@@ -21,33 +21,16 @@ constexpr long long kMaxBlockBytes = 1 << 20;
 /// Date values outside this span (before 1899 or after the year 9999) are corrupt.
 constexpr double kMaxDateValue = 2958466.0;
 
-std::string g_last_error;
+/// Longest damaged nickname text kept on disk; it only has to stay non-empty.
+constexpr std::size_t kMaxKeptNickText = 64;
 
-/// Groups the writes of one save operation, including the saves it makes
-/// itself (storage_load ends with storage_save), so that a failure is shown
-/// to the player once, when the outermost operation ends.
-class ReportScope {
- public:
-  ReportScope() {
-    if (depth_++ == 0) failed_ = false;
-  }
-  ~ReportScope() {
-    if (--depth_ == 0 && failed_)
-      hooks_detail::report_save_failure(save_failure_text(gs().language));
-  }
-  ReportScope(const ReportScope&) = delete;
-  ReportScope& operator=(const ReportScope&) = delete;
-
-  static SaveResult fail() {
-    failed_ = true;
-    g_last_error = files::last_error();
-    return SaveResult::kFailed;
-  }
-
- private:
-  static inline int depth_ = 0;
-  static inline bool failed_ = false;
-};
+/// The stored text of a nickname that was damaged on disk, while the player
+/// has not entered a new one: profile saves keep it, so that ending the
+/// program before the answer does not turn the profile into a first run.
+std::string& damaged_nick_text() {
+  static std::string text;
+  return text;
+}
 
 std::string coupon_file(std::string_view type) {
   return std::string(type) + ".coupon";
@@ -56,9 +39,18 @@ bool valid_coupon_type(std::string_view type) {
   return type == "m" || type == "sm";
 }
 
+/// "datasize.ini" as the open save group will leave it: what is queued, else
+/// what is on disk.
 Ini load_datasize() {
+  if (const auto* queued = save_detail::staged(kDatasizeFile))
+    return Ini::parse(std::span<const std::uint8_t>(*queued));
   auto ini = Ini::load_save_file(kDatasizeFile);
   return ini ? std::move(*ini) : Ini{};
+}
+
+void stage_datasize(const Ini& sizes) {
+  const std::string text = sizes.serialise();
+  save_detail::stage(kDatasizeFile, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
 /// A block size recorded in "datasize.ini", if one is there and believable.
@@ -151,16 +143,6 @@ bool valid_nickname(std::string_view nick) {
 std::string_view nickname_prompt(std::string_view language) {
   if (language == "ko") return "닉네임을 입력해주세요. (영어만, 1~8자 제한, 문자 혹은 숫자만 가능)";
   return "Please enter your nickname. (English, 1~8, Only letters or numbers)";
-}
-
-std::string_view save_failure_text(std::string_view language) {
-  if (language == "ko")
-    return "게임 데이터를 저장하지 못했습니다. 기기의 저장 공간을 확인해주세요.";
-  return "Could not save the game data. Please check the free storage space of your device.";
-}
-
-const std::string& last_save_error() {
-  return g_last_error;
 }
 
 std::string out_of_range_field(const GameState& g) {
@@ -279,10 +261,12 @@ void decode_player_block(std::span<const std::uint8_t> block, GameState& g) {
   g.tuto = tu ? std::min<int>(*tu, kTutoDone) : 0;
 }
 
-std::vector<std::uint8_t> encode_profile_block(const GameState& g) {
+std::vector<std::uint8_t> encode_profile_block(const GameState& g,
+                                               std::string_view stored_nick_text) {
   std::vector<std::uint8_t> out;
   ByteWriter w(out);
-  w.text(base64::encode(g.nick));
+  w.text(g.nick.empty() && !stored_nick_text.empty() ? std::string(stored_nick_text)
+                                                     : base64::encode(g.nick));
   w.align(4);
   w.u32(static_cast<std::uint32_t>(std::clamp<std::int64_t>(g.money, 0, kMoneyMax)));
   w.u16(static_cast<std::uint16_t>(std::clamp<std::int64_t>(g.smoney, 0, kSmoneyMax)));
@@ -294,16 +278,17 @@ std::vector<std::uint8_t> encode_profile_block(const GameState& g) {
 }
 
 void decode_profile_block(std::span<const std::uint8_t> block, GameState& g,
-                          std::string_view device_language) {
+                          std::string_view device_language, std::string* stored_nick) {
   ByteReader r(block);
   g.nick.clear();
+  std::string stored;
   if (!r.at_end()) {
-    std::string stored;
     r.text(stored);
     // A nickname that is not one the lobby could have accepted counts as none.
     const auto nick = base64::decode_text(stored);
     if (nick && valid_nickname(*nick)) g.nick = *nick;
   }
+  if (stored_nick) *stored_nick = std::move(stored);
   // A field cut off by the end of the block takes its default, and so does
   // everything after it.
   auto cut = [&](bool read) {
@@ -342,7 +327,7 @@ std::vector<std::uint8_t> encode_coupons(const std::vector<std::string>& list) {
 // ---------------------------------------------------------------- options
 
 SaveResult option_load() {
-  ReportScope scope;
+  SaveGroup group;
   GameState& g = gs();
   if (!files::exists(kOptionFile)) {
     set_default_options(g);
@@ -351,45 +336,42 @@ SaveResult option_load() {
     const std::size_t s = recorded_size(sizes, "option", "o").value_or(kOptionBytes);
     decode_options(read_block(kOptionFile, s), g);
   }
-  return option_save();
+  option_save();
+  return group.commit();
 }
 
 SaveResult option_save() {
-  ReportScope scope;
+  SaveGroup group;
   const GameState& g = gs();
   Ini sizes = load_datasize();
   sizes.set_int("option", "o", static_cast<long long>(kOptionBytes));
-  const std::string ini = sizes.serialise();
-  files::WriteBatch batch;
-  batch.add(kOptionFile, encode_options(g));
-  batch.add(kDatasizeFile, std::vector<std::uint8_t>(ini.begin(), ini.end()));
-  const bool written = batch.commit();
+  save_detail::stage(kOptionFile, encode_options(g));
+  stage_datasize(sizes);
+  const SaveResult written = group.commit();
   hooks_detail::apply_options(g);
-  return written ? SaveResult::kOk : ReportScope::fail();
+  return written;
 }
 
 // ---------------------------------------------------------------- profile
 
 SaveResult storage_save() {
-  ReportScope scope;
+  SaveGroup group;
   GameState& g = gs();
+  if (!g.nick.empty()) damaged_nick_text().clear();
   const auto player = encode_player_block(g);
-  const auto profile = encode_profile_block(g);
+  const auto profile = encode_profile_block(g, damaged_nick_text());
   Ini sizes = load_datasize();
   sizes.set_int("storage", "fast", static_cast<long long>(player.size()));
   sizes.set_int("storage", "grow", static_cast<long long>(profile.size()));
-  const std::string ini = sizes.serialise();
-  files::WriteBatch batch;
-  batch.add(kPlayerFile, player);
-  batch.add(kProfileFile, profile);
-  batch.add(kDatasizeFile, std::vector<std::uint8_t>(ini.begin(), ini.end()));
-  if (!batch.commit()) return ReportScope::fail();
-  plr(g);
-  return SaveResult::kOk;
+  save_detail::stage(kPlayerFile, player);
+  save_detail::stage(kProfileFile, profile);
+  stage_datasize(sizes);
+  save_detail::after_commit([] { plr(gs()); });
+  return group.commit();
 }
 
 SaveResult storage_save(std::vector<std::uint8_t>& snapshot) {
-  ReportScope scope;
+  SaveGroup group;
   GameState& g = gs();
   const auto player = encode_player_block(g);
   const auto profile = encode_profile_block(g);
@@ -401,15 +383,17 @@ SaveResult storage_save(std::vector<std::uint8_t>& snapshot) {
   Ini sizes = load_datasize();
   sizes.set_int("storage", "fast", static_cast<long long>(player.size()));
   sizes.set_int("storage", "grow", static_cast<long long>(profile.size()));
-  const bool written = sizes.save_save_file(kDatasizeFile);
+  stage_datasize(sizes);
+  const SaveResult written = group.commit();
   plr(g);
-  return written ? SaveResult::kOk : ReportScope::fail();
+  return written;
 }
 
 StorageLoadResult storage_load(std::string_view device_language) {
-  ReportScope scope;
+  SaveGroup group;
   GameState& g = gs();
   StorageLoadResult result;
+  damaged_nick_text().clear();
   bool make_new = false;
   // Each pass either loads a profile or discards it and looks again; a
   // discard that cannot remove the files goes straight to a new profile, so
@@ -436,34 +420,41 @@ StorageLoadResult storage_load(std::string_view device_language) {
     // byte would cut the nickname and lose the profile.
     const std::size_t grow =
         recorded_size(sizes, "storage", "grow").value_or(static_cast<std::size_t>(kMaxBlockBytes));
-    decode_profile_block(read_block(kProfileFile, grow), g, device_language);
-    if (g.nick.empty()) {
+    std::string stored_nick;
+    decode_profile_block(read_block(kProfileFile, grow), g, device_language, &stored_nick);
+    if (g.nick.empty() && stored_nick.empty()) {
+      // No nickname was ever entered: a first run that ended early.
       discard();
       continue;
     }
-    result.save = storage_save();
+    if (g.nick.empty()) {
+      // A damaged nickname costs only the nickname: the player is asked for
+      // a new one and everything else stays.
+      damaged_nick_text() = stored_nick.substr(0, kMaxKeptNickText);
+      result.ask_nickname = true;
+    }
+    storage_save();
+    result.save = group.commit();
     return result;
   }
   // A new profile (also after three discards in a row).
   result.new_profile = true;
   result.ask_nickname = true;
-  bool wrote = files::remove(kStateFile);
-  files::WriteBatch coupons;
-  coupons.add(coupon_file("m"), encode_coupons({}));
-  coupons.add(coupon_file("sm"), encode_coupons({}));
-  wrote = coupons.commit() && wrote;
-  if (!wrote) ReportScope::fail();
+  const bool removed = files::remove(kStateFile);
+  save_detail::stage(coupon_file("m"), encode_coupons({}));
+  save_detail::stage(coupon_file("sm"), encode_coupons({}));
   new_profile_record(device_language);
   set_user_property("Straights", "0");
-  const SaveResult saved = storage_save();
-  result.save = wrote && saved == SaveResult::kOk ? SaveResult::kOk : SaveResult::kFailed;
+  storage_save();
+  const SaveResult saved = group.commit();
+  result.save = removed && saved == SaveResult::kOk ? SaveResult::kOk : SaveResult::kFailed;
   return result;
 }
 
 // ---------------------------------------------------------------- match flag
 
 SaveResult state_load() {
-  ReportScope scope;
+  SaveGroup group;
   GameState& g = gs();
   g.state = 0;
   if (files::exists(kStateFile)) {
@@ -471,22 +462,19 @@ SaveResult state_load() {
     // Only a 1 means a match was running; anything else is taken as none.
     if (bytes && !bytes->empty() && (*bytes)[0] == 1) g.state = 1;
   }
-  SaveResult result = SaveResult::kOk;
   if (g.state == 1) {
     g.wstreak = 0;
-    result = storage_save();
+    storage_save();
   }
   g.state = 0;
-  if (state_save() != SaveResult::kOk) result = SaveResult::kFailed;
-  return result;
+  state_save();
+  return group.commit();
 }
 
 SaveResult state_save() {
-  ReportScope scope;
-  const std::uint8_t b = gs().state == 1 ? 1 : 0;
-  if (!files::write_atomic(kStateFile, std::span<const std::uint8_t>(&b, 1)))
-    return ReportScope::fail();
-  return SaveResult::kOk;
+  SaveGroup group;
+  save_detail::stage(kStateFile, {static_cast<std::uint8_t>(gs().state == 1 ? 1 : 0)});
+  return group.commit();
 }
 
 // ---------------------------------------------------------------- coupons
@@ -510,13 +498,11 @@ bool coupon_load(std::string_view type, std::vector<std::string>& list) {
 }
 
 SaveResult coupon_save(std::string_view type, const std::vector<std::string>& list) {
-  ReportScope scope;
-  if (!valid_coupon_type(type)) {
-    g_last_error = "unknown coupon type \"" + std::string(type) + "\"";
-    return SaveResult::kFailed;
-  }
-  if (!files::write_atomic(coupon_file(type), encode_coupons(list))) return ReportScope::fail();
-  return SaveResult::kOk;
+  if (!valid_coupon_type(type))
+    return save_detail::refuse("unknown coupon type \"" + std::string(type) + "\"");
+  SaveGroup group;
+  save_detail::stage(coupon_file(type), encode_coupons(list));
+  return group.commit();
 }
 
 }  // namespace ok

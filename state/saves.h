@@ -3,10 +3,11 @@
 // ("laststate.dat"), the used coupon lists ("m.coupon", "sm.coupon") and
 // the block sizes ("datasize.ini"), with their byte layouts and loader rules.
 //
-// Every write replaces its files atomically; files written together (a block
-// and "datasize.ini") are replaced together. A failed write leaves the files
-// and the record as they were, returns SaveResult::kFailed and shows the
-// player one message through the hook of state/hooks.h. Loaders accept any
+// Every operation writes its files in one commit (state/save_group.h); an
+// action that saves several things opens a SaveGroup around them so they go
+// in one commit too. A failed write leaves the files and the record as they
+// were, returns SaveResult::kFailed and shows the player one message per
+// failure episode through the hook of state/hooks.h. Loaders accept any
 // bytes on disk: missing data takes the field's default, values outside a
 // field's range are clamped or defaulted.
 #pragma once
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "state/game_state.h"
+#include "state/save_group.h"
 
 namespace ok {
 
@@ -29,13 +31,12 @@ inline constexpr std::string_view kDatasizeFile = "datasize.ini";
 inline constexpr std::size_t kOptionBytes = 11;
 inline constexpr std::size_t kPlayerBlockBytes = 512;
 
-enum class SaveResult { kOk, kFailed };
-
 struct StorageLoadResult {
   /// The saved profile was missing or discarded and a new one was made.
   bool new_profile = false;
   /// The lobby must open the nickname question (text entry, empty default,
-  /// nickname_prompt() of the device language) and keep its handle.
+  /// nickname_prompt() of the device language) and keep its handle: for a
+  /// new profile, and for a kept one whose stored nickname was damaged.
   bool ask_nickname = false;
   /// Outcome of the writes the load made (the closing profile save and, for a
   /// new profile, the empty coupon lists).
@@ -49,7 +50,11 @@ SaveResult option_load();
 SaveResult option_save();
 
 /// Loads the profile into gs(), or discards it and makes a new one for
-/// `device_language`; always ends with a profile save.
+/// `device_language`; always ends with a profile save. An empty stored
+/// nickname (a first run that ended before it was entered) discards the
+/// profile; a damaged one (not Base64, or not 1 to 8 letters and digits)
+/// keeps everything else and asks for a new nickname, and saves keep the
+/// damaged text on disk until one is entered.
 StorageLoadResult storage_load(std::string_view device_language);
 /// Writes both profile blocks and their sizes, then recomputes plnlck. On
 /// failure nothing changes, plnlck included.
@@ -77,9 +82,8 @@ bool valid_nickname(std::string_view nick);
 /// Prompt of the nickname question in the given language ("ko" or other).
 std::string_view nickname_prompt(std::string_view language);
 /// Text shown to the player when a save fails, in the given language.
-std::string_view save_failure_text(std::string_view language);
-/// File and system message of the last failed save; "" when none failed yet.
-const std::string& last_save_error();
+std::string_view save_failure_text(std::string_view language,
+                                   SaveFailure why = SaveFailure::kNoSpace);
 
 /// Name of the first saved field of `g` outside its range ("" when all are
 /// within), for checks in tests and fuzzing.
@@ -88,13 +92,16 @@ std::string out_of_range_field(const GameState& g);
 // Byte layouts, for the cloud backup and for tests.
 std::vector<std::uint8_t> encode_options(const GameState& g);
 std::vector<std::uint8_t> encode_player_block(const GameState& g);
-std::vector<std::uint8_t> encode_profile_block(const GameState& g);
+/// `stored_nick_text` (Base64 as stored) stands in for an empty nickname.
+std::vector<std::uint8_t> encode_profile_block(const GameState& g,
+                                               std::string_view stored_nick_text = {});
 std::vector<std::uint8_t> encode_coupons(const std::vector<std::string>& list);
 /// Reads the options from a block; fields past its end take their defaults.
 void decode_options(std::span<const std::uint8_t> block, GameState& g);
 void decode_player_block(std::span<const std::uint8_t> block, GameState& g);
-/// Missing language falls back to `device_language`.
+/// Missing language falls back to `device_language`. `stored_nick` receives
+/// the nickname field as stored (Base64), to tell a damaged one from none.
 void decode_profile_block(std::span<const std::uint8_t> block, GameState& g,
-                          std::string_view device_language);
+                          std::string_view device_language, std::string* stored_nick = nullptr);
 
 }  // namespace ok

@@ -303,27 +303,26 @@ TEST_F(PauseTest, EveryYesInARunningMatchClearsTheStreak) {
   }
 }
 
-TEST_F(PauseTest, ProfileIsSavedBeforeTheMatchFlag) {
-  gs().wstreak = 7;
-  ASSERT_EQ(storage_save(), SaveResult::kOk);
-  // How many file writes one profile save takes.
-  int writes = 0;
-  for (; writes < 10; ++writes) {
-    files::testing::fail_writes_after(writes);
-    const bool ok = storage_save() == SaveResult::kOk;
+TEST_F(PauseTest, TheStreakAndTheMatchFlagAreSavedTogether) {
+  // A write failing at each point of the abandon: the flag is never cleared
+  // on disk while the streak there still counts.
+  for (int allowed = 0; allowed < 10; ++allowed) {
+    SCOPED_TRACE(allowed);
+    TearDown();
+    SetUp();
+    gs().wstreak = 7;
+    ASSERT_EQ(storage_save(), SaveResult::kOk);
+    start_play();
+    press_key(Key::M);
+    tap(kXc, kAbandonY);
+    files::testing::fail_writes_after(allowed);
+    answer(true);
     files::testing::reset();
-    if (ok) break;
+    const std::pair saved{saved_wstreak(), saved_state()};
+    if (saved == std::pair{0, 0}) return;  // the whole commit made it
+    EXPECT_EQ(saved, (std::pair{7, 1}));
   }
-  ASSERT_GE(writes, 2);
-  start_play();
-  press_key(Key::M);
-  tap(kXc, kAbandonY);
-  // Room for the profile only: if the flag went first, the profile would fail.
-  files::testing::fail_writes_after(writes);
-  answer(true);
-  files::testing::reset();
-  EXPECT_EQ(saved_wstreak(), 0);
-  EXPECT_EQ(saved_state(), 1);
+  ADD_FAILURE() << "the abandon never saved";
 }
 
 TEST_F(PauseTest, YesOutsideARunningMatchKeepsTheStreak) {

@@ -2,6 +2,7 @@
 // record as they were and is reported to the player once.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -69,16 +70,15 @@ TEST_F(SaveFailure, EverySaveLeavesFilesAndRecordAsTheyWere) {
       c.change();
       const auto files_before = all_files();
       const auto record_before = record();
-      reports.clear();
       files::testing::fail_writes_after(allowed);
       EXPECT_EQ(c.save(), SaveResult::kFailed) << c.name << " " << allowed;
       files::testing::reset();
       EXPECT_EQ(all_files(), files_before) << c.name << " " << allowed;
       EXPECT_EQ(record(), record_before) << c.name << " " << allowed;
-      EXPECT_EQ(reports.size(), 1u) << c.name << " " << allowed;
       EXPECT_FALSE(last_save_error().empty());
     }
   }
+  // Failures with no successful save between them are one episode: one message.
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0], save_failure_text("en"));
   EXPECT_EQ(save_failure_text("en"),
@@ -112,8 +112,10 @@ TEST_F(SaveFailure, LoadsThatSaveReportOnce) {
   EXPECT_EQ(all_files(), before);
   EXPECT_EQ(gs().wstreak, 0);  // the rule holds in memory for this run
 
-  // A new profile on a full disk: the coupon lists and the profile fail.
+  // A new profile on a full disk: the coupon lists and the profile fail. A
+  // save that gets through in between starts a new episode.
   files::testing::reset();
+  ASSERT_EQ(state_save(), SaveResult::kOk);
   ASSERT_TRUE(files::remove("sm.coupon"));
   const auto before2 = all_files();
   reports.clear();
@@ -141,6 +143,47 @@ TEST_F(SaveFailure, SnapshotIsBuiltEvenWhenTheSizesCannotBeWritten) {
   EXPECT_EQ(snap.size(), 2u + 685 + 2 + 45);
   EXPECT_EQ(all_files(), before);
   EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST_F(SaveFailure, AStartThatCannotSaveShowsOneMessageSayingWhatFailed) {
+  struct Case {
+    int err;
+    const char* language;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {ENOSPC, "en",
+       "Could not save the game data. Please check the free storage space of your device."},
+      {EDQUOT, "ko", "게임 데이터를 저장하지 못했습니다. 기기의 저장 공간을 확인해주세요."},
+      {EACCES, "en",
+       "Could not save the game data: the game has no permission to write to its save folder."},
+      {EPERM, "ko", "게임 데이터를 저장하지 못했습니다: 저장 폴더에 쓰기 권한이 없습니다."},
+      {EROFS, "en",
+       "Could not save the game data: the game has no permission to write to its save folder."},
+  };
+  for (const Case& c : cases) {
+    gs().language = c.language;
+    ASSERT_EQ(storage_save(), SaveResult::kOk);
+    reports.clear();
+    // Every step that writes fails as the system would.
+    files::testing::set_step_hook(
+        [&](files::testing::Step, const std::filesystem::path&) { return c.err; });
+    // The lobby's start: options, profile and match flag each save.
+    EXPECT_EQ(option_load(), SaveResult::kFailed);
+    EXPECT_EQ(storage_load("en").save, SaveResult::kFailed);
+    EXPECT_EQ(state_load(), SaveResult::kFailed);
+    ASSERT_EQ(reports.size(), 1u) << c.err;
+    EXPECT_EQ(reports[0], c.text) << c.err;
+    EXPECT_EQ(save_failure_text(c.language, last_save_failure()), c.text);
+    // Once a save gets through, the next failure is news again.
+    files::testing::reset();
+    ASSERT_EQ(storage_save(), SaveResult::kOk);
+    files::testing::set_step_hook(
+        [&](files::testing::Step, const std::filesystem::path&) { return c.err; });
+    EXPECT_EQ(storage_save(), SaveResult::kFailed);
+    EXPECT_EQ(reports.size(), 2u) << c.err;
+    files::testing::reset();
+  }
 }
 
 }  // namespace

@@ -167,26 +167,61 @@ TEST_F(SaveLoader, MissingCompanionFileCostsTheProfile) {
   }
 }
 
-TEST_F(SaveLoader, NicknameThatIsEmptyOrInvalidCostsTheProfile) {
-  const std::string bad[] = {
-      "",                                             // never entered
-      base64::encode(std::string_view("Nine9999x")),  // 9 characters
-      base64::encode(std::string_view("a b")),
-      base64::encode(std::string_view("h\xc3\xa9")),  // not ASCII
-      base64::encode(std::string_view("ab\0c", 4)),
-      "!!!!",    // not Base64
-      "Tm92YT",  // cut
+TEST_F(SaveLoader, OnlyAnEmptyNicknameCostsTheProfileADamagedOneOnlyAsksAgain) {
+  struct Case {
+    std::string stored;
+    bool first_run;  // never entered: the profile is discarded
   };
-  for (const std::string& stored : bad) {
+  const Case cases[] = {
+      {"", true},
+      {base64::encode(std::string_view("Nine9999x")), false},  // 9 characters
+      {base64::encode(std::string_view("ABCDEFGHIJ")), false},
+      {base64::encode(std::string_view("a b")), false},
+      {base64::encode(std::string_view("h\xc3\xa9")), false},  // not ASCII
+      {base64::encode(std::string_view("ab\0c", 4)), false},
+      {"!!!!", false},    // not Base64
+      {"Tm92YT", false},  // cut
+  };
+  Bytes player = default_player();
+  player[0] = 3;    // a level lock won
+  player[47] = 6;   // a trained stat
+  player[124] = 4;  // a win streak
+  for (const Case& c : cases) {
     reset_game_state();
-    put_profile(default_player(), profile_block(stored, 5000));
+    put_profile(player, profile_block(c.stored, 5000));
     const StorageLoadResult r = storage_load("ko");
-    EXPECT_TRUE(r.new_profile) << stored;
-    EXPECT_TRUE(r.ask_nickname);
+    EXPECT_EQ(r.new_profile, c.first_run) << c.stored;
+    EXPECT_TRUE(r.ask_nickname) << c.stored;
     EXPECT_EQ(gs().nick, "");
-    EXPECT_EQ(gs().money, 0);
-    EXPECT_EQ(gs().language, "ko");
-    EXPECT_EQ(bytes("playerbig.dat"), encode_profile_block(gs()));
+    if (c.first_run) {
+      EXPECT_EQ(gs().money, 0);
+      EXPECT_EQ(gs().language, "ko");
+      EXPECT_EQ(bytes("playerbig.dat"), encode_profile_block(gs()));
+      continue;
+    }
+    EXPECT_EQ(gs().money, 5000) << c.stored;
+    EXPECT_EQ(gs().smoney, 5);
+    EXPECT_EQ(gs().language, "en");
+    EXPECT_EQ(gs().lvlck[0][0], 3);
+    EXPECT_EQ(gs().stat[0][0], 6);
+    EXPECT_EQ(gs().wstreak, 4);
+    // Saves before the answer keep the damaged text, so a program ended now
+    // asks again next time instead of starting over.
+    gs().money += 1;
+    ASSERT_EQ(storage_save(), SaveResult::kOk);
+    reset_game_state();
+    const StorageLoadResult again = storage_load("en");
+    EXPECT_FALSE(again.new_profile) << c.stored;
+    EXPECT_TRUE(again.ask_nickname);
+    EXPECT_EQ(gs().money, 5001);
+    // The answer replaces it for good.
+    gs().nick = "Ace7";
+    ASSERT_EQ(storage_save(), SaveResult::kOk);
+    reset_game_state();
+    const StorageLoadResult answered = storage_load("en");
+    EXPECT_FALSE(answered.ask_nickname) << c.stored;
+    EXPECT_EQ(gs().nick, "Ace7");
+    EXPECT_EQ(gs().money, 5001);
   }
   EXPECT_EQ(nickname_prompt("ko"),
             "닉네임을 입력해주세요. (영어만, 1~8자 제한, 문자 혹은 숫자만 가능)");

@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "state/game_state.h"
 #include "state/hooks.h"
+#include "state/save_group.h"
 
 namespace ok::test {
 
@@ -29,6 +30,7 @@ class TempSaveDir : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(files::init_save_dir(dir_, &error)) << error;
     files::testing::reset();
+    reset_save_reports();
     reset_game_state();
     reports.clear();
     properties.clear();
