@@ -55,15 +55,7 @@ void SysFrameskip::time_out() {
   timed_out_ = true;
   GameState& g = gs();
   engine().dialogs().message(timeout_text(g.language == "ko"), g.language == "ko");
-  {
-    SaveGroup group;
-    if (g.state == 1) {
-      g.wstreak = 0;
-      storage_save();
-    }
-    g.state = 0;
-    state_save();
-  }
+  leave_match_save();
   engine().goto_room("rm_lobby");
 }
 

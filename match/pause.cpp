@@ -232,17 +232,7 @@ void Pause::on_async(const AsyncEvent& e) {
 }
 
 void Pause::answer_yes(int question) {
-  GameState& g = gs();
-  {
-    SaveGroup group;
-    // Leaving a running match counts as a loss for the win streak.
-    if (g.state == 1) {
-      g.wstreak = 0;
-      storage_save();
-    }
-    g.state = 0;
-    state_save();
-  }
+  leave_match_save();
   Engine& e = engine();
   switch (question) {
     case 1:

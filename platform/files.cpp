@@ -161,19 +161,6 @@ bool write_atomic(std::string_view name, std::span<const std::uint8_t> bytes) {
 
 namespace {
 
-bool write_all_fd(int fd, std::span<const std::uint8_t> bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 /// True when something other than a regular file stands at `path`.
 bool special_file(const fs::path& path) {
   struct stat st {};
@@ -187,7 +174,7 @@ bool write_output(const fs::path& path, std::span<const std::uint8_t> bytes) {
   if (!special_file(path)) return write_atomic_path(path, bytes);
   const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return fail("cannot open " + path.string());
-  const bool ok = write_all_fd(fd, bytes);
+  const bool ok = detail::write_all(fd, bytes);
   const int err = errno;
   ::close(fd);
   return ok || fail("cannot write " + path.string(), err);
@@ -225,8 +212,9 @@ void OutputFile::write(std::string_view text) {
 bool OutputFile::flush() {
   if (fd_ < 0) return false;
   if (!pending_.empty()) {
-    if (ok_ && !write_all_fd(fd_, std::span(reinterpret_cast<const std::uint8_t*>(pending_.data()),
-                                            pending_.size())))
+    if (ok_ &&
+        !detail::write_all(fd_, std::span(reinterpret_cast<const std::uint8_t*>(pending_.data()),
+                                          pending_.size())))
       ok_ = fail("cannot write a recording");
     pending_.clear();
   }

@@ -50,8 +50,6 @@ bool step_allowed(testing::Step step, const fs::path& file) {
   return true;
 }
 
-namespace {
-
 bool write_all(int fd, std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -64,8 +62,6 @@ bool write_all(int fd, std::span<const std::uint8_t> bytes) {
   }
   return true;
 }
-
-}  // namespace
 
 bool sync_dir(const fs::path& dir) {
   if (!step_allowed(testing::Step::kSyncFolder, dir))

@@ -471,6 +471,18 @@ SaveResult state_load() {
   return group.commit();
 }
 
+SaveResult leave_match_save() {
+  SaveGroup group;
+  GameState& g = gs();
+  if (g.state == 1) {
+    g.wstreak = 0;
+    storage_save();
+  }
+  g.state = 0;
+  state_save();
+  return group.commit();
+}
+
 SaveResult state_save() {
   SaveGroup group;
   save_detail::stage(kStateFile, {static_cast<std::uint8_t>(gs().state == 1 ? 1 : 0)});

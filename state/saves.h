@@ -69,6 +69,9 @@ SaveResult storage_save(std::vector<std::uint8_t>& snapshot);
 SaveResult state_load();
 /// Writes "laststate.dat" from gs().state.
 SaveResult state_save();
+/// A match left without a result (quit, abandoned, timed out): a running one
+/// costs the win streak; the streak and the cleared flag go in one commit.
+SaveResult leave_match_save();
 
 /// Reads `type` + ".coupon" ("m" or "sm") into `list`. With no stored code
 /// (or no readable one) `list` is left as it was. False when the file is

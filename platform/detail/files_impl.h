@@ -30,6 +30,8 @@ bool fail(std::string what, int err = errno);
 /// the failing system call would.
 bool step_allowed(testing::Step step, const std::filesystem::path& file);
 
+/// write(2) until all of `bytes` is written; false on an error (errno set).
+bool write_all(int fd, std::span<const std::uint8_t> bytes);
 bool sync_dir(const std::filesystem::path& dir);
 /// rename(2) through the step hook.
 bool rename_file(const std::filesystem::path& from, const std::filesystem::path& to);
