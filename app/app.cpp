@@ -12,6 +12,7 @@
 #include "app/help_text.h"
 #include "app/script.h"
 #include "app/session.h"
+#include "app/set_field.h"
 #include "app/startup.h"
 #include "app/state_dump.h"
 #include "platform/data_dir.h"
@@ -119,6 +120,11 @@ int app_main(int argc, char** argv) {
   for (const std::string& s : c.sets) {
     auto eq = s.find('=');
     if (eq == std::string::npos || eq == 0) return fail("--set wants FIELD=VALUE, not " + s);
+    // Checked now, before anything starts: a bad value would be saved.
+    GameState probe;
+    std::string why;
+    if (!set_field(probe, s.substr(0, eq), s.substr(eq + 1), &why))
+      return fail("--set " + s + ": " + why);
     so.sets.emplace_back(s.substr(0, eq), s.substr(eq + 1));
   }
 
@@ -130,10 +136,11 @@ int app_main(int argc, char** argv) {
       c.save_dir.empty() ? default_save_dir() : std::filesystem::path(c.save_dir);
   if (!files::init_save_dir(save, &err)) return fail("save directory: " + err, 1);
 
-  std::unique_ptr<std::ofstream> rec;
+  // A recording holds what was typed (coupon codes too): private to the player.
+  std::unique_ptr<files::OutputFile> rec;
   if (!c.record.empty()) {
-    rec = std::make_unique<std::ofstream>(c.record, std::ios::trunc);
-    if (!*rec) return fail("cannot write recording " + c.record, 1);
+    rec = std::make_unique<files::OutputFile>();
+    if (!rec->open(c.record)) return fail("cannot write recording " + c.record, 1);
   }
 
   Engine eng;
@@ -183,7 +190,7 @@ int app_main(int argc, char** argv) {
     so.seed =
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   }
-  if (rec) *rec << recording_header(*so.seed, display) << "\n";
+  if (rec) rec->write(recording_header(*so.seed, display) + "\n");
 
   // Script lines, fed at the start of their frame.
   std::size_t next_line = 0;
@@ -213,7 +220,7 @@ int app_main(int argc, char** argv) {
   });
   if (rec) {
     eng.set_event_tap(
-        [&](long long frame, const InputEvent& e) { *rec << format_event(frame, e) << "\n"; });
+        [&](long long frame, const InputEvent& e) { rec->write(format_event(frame, e) + "\n"); });
   }
   int exit_code = 0;
   bool diverged = false;
@@ -233,20 +240,20 @@ int app_main(int argc, char** argv) {
           exit_code = 3;
         }
       } else if (l->cmd == ScriptLine::Cmd::Quit) {
-        if (rec) *rec << frame << " quit\n";
+        if (rec) rec->write(std::to_string(frame) + " quit\n");
         eng.request_quit();
       }
     }
     after_frame.clear();
     if (c.frames > 0 && frame >= c.frames && !eng.quit_requested()) {
       // The recording ends where the run did, so it replays on its own.
-      if (rec) *rec << frame << " quit\n";
+      if (rec) rec->write(std::to_string(frame) + " quit\n");
       eng.request_quit();
     }
     // Every five seconds, and on the last frame, a recording notes a checksum
     // of the state, so a replay proves its end state too.
     if (rec && (frame % 300 == 0 || eng.quit_requested()))
-      *rec << format_check(frame, state_checksum()) << "\n";
+      rec->write(format_check(frame, state_checksum()) + "\n");
   });
 
   eng.start("rm_init");
@@ -277,7 +284,10 @@ int app_main(int argc, char** argv) {
     std::fprintf(stderr, "orbitkick: cannot write %s\n", c.dump_state.c_str());
     exit_code = 1;
   }
-  if (rec) rec->flush();
+  if (rec && !rec->flush()) {
+    std::fprintf(stderr, "orbitkick: cannot write recording %s\n", c.record.c_str());
+    exit_code = 1;
+  }
   if (!c.headless && !save_window_geometry(window_file, eng.gfx().window_geometry()))
     std::fprintf(stderr, "orbitkick: cannot keep the window's place in %s\n",
                  window_file.string().c_str());

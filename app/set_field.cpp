@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "state/field_ranges.h"
+
 namespace ok {
 namespace {
 
@@ -90,9 +92,19 @@ bool set_field(GameState& g, std::string_view field, std::string_view value, std
   std::string_view name;
   std::vector<long long> idx;
   if (!split_indices(field, name, idx)) return fail("bad index in field name");
+  const FieldRange* range = field_range(name);
+  // A value outside the field's range would be saved and spoil the profile.
+  auto out_of_range = [&](auto v) {
+    if (!range) return false;
+    std::string why = range_error(*range, v);
+    if (why.empty()) return false;
+    fail(std::string(name) + " " + why);
+    return true;
+  };
   long long n = 0;
   if (name == "lvlck" || name == "inv" || name == "stat") {
     if (!to_ll(value, n)) return fail("value must be a whole number");
+    if (out_of_range(static_cast<double>(n))) return false;
     const std::size_t want = name == "inv" ? 1 : 2;
     if (idx.size() != want) return fail("field needs " + std::to_string(want) + " index(es)");
     for (long long i : idx)
@@ -114,15 +126,19 @@ bool set_field(GameState& g, std::string_view field, std::string_view value, std
     if (f.name != name) continue;
     if (auto* m = std::get_if<IntField>(&f.member)) {
       if (!to_ll(value, n)) return fail("value must be a whole number");
+      if (out_of_range(static_cast<double>(n))) return false;
       g.*(*m) = static_cast<int>(n);
     } else if (auto* m64 = std::get_if<I64Field>(&f.member)) {
       if (!to_ll(value, n)) return fail("value must be a whole number");
+      if (out_of_range(static_cast<double>(n))) return false;
       g.*(*m64) = n;
     } else if (auto* mr = std::get_if<RealField>(&f.member)) {
       double d = 0;
       if (!to_real(value, d)) return fail("value must be a number");
+      if (out_of_range(d)) return false;
       g.*(*mr) = d;
     } else {
+      if (out_of_range(value)) return false;
       g.*std::get<TextField>(f.member) = std::string(value);
     }
     return true;

@@ -9,8 +9,9 @@
 
 namespace ok {
 
-/// False (with the reason in *error) for an unknown field, a bad index or a
-/// value that is not of the field's type.
+/// False (with the reason in *error, and `g` unchanged) for an unknown
+/// field, a bad index, a value that is not of the field's type or one
+/// outside the field's range (state/field_ranges.h).
 bool set_field(GameState& g, std::string_view field, std::string_view value, std::string* error);
 
 }  // namespace ok

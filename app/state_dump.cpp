@@ -56,7 +56,7 @@ std::uint64_t state_checksum() {
 
 bool write_state_dump(const std::filesystem::path& file) {
   std::string text = state_dump().dump(2) + "\n";
-  return files::write_atomic_path(
+  return files::write_output(
       file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 

@@ -13,6 +13,7 @@
 #include <numbers>
 
 #include "platform/detail/gfx_impl.h"
+#include "platform/files.h"
 
 namespace ok {
 using detail::alpha8;
@@ -423,34 +424,36 @@ void Gfx::end_frame() {
 
 namespace {
 
-// Replaces `file` with the PNG of `s`: temp file, fsync, rename, fsync folder.
-bool write_png_atomic(SDL_Surface* s, const std::filesystem::path& file) {
-  std::filesystem::path tmp = file;
-  tmp += ".tmp";
-  if (IMG_SavePNG(s, tmp.c_str()) != 0) {
-    std::error_code ec;
-    std::filesystem::remove(tmp, ec);
-    return false;
-  }
-  const int fd = ::open(tmp.c_str(), O_RDONLY);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, file, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    return false;
-  }
-  std::filesystem::path dir = file.parent_path();
-  if (dir.empty()) dir = ".";
-  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
+/// The PNG of `s`, encoded in memory; empty when encoding failed.
+std::vector<std::uint8_t> encode_png(SDL_Surface* s) {
+  std::vector<std::uint8_t> out;
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return out;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &out;
+  rw->size = [](SDL_RWops* ctx) -> Sint64 {
+    return static_cast<Sint64>(
+        static_cast<std::vector<std::uint8_t>*>(ctx->hidden.unknown.data1)->size());
+  };
+  rw->seek = [](SDL_RWops* ctx, Sint64, int whence) -> Sint64 {
+    // The encoder only asks where it is; it never moves back.
+    if (whence != RW_SEEK_CUR) return -1;
+    return static_cast<Sint64>(
+        static_cast<std::vector<std::uint8_t>*>(ctx->hidden.unknown.data1)->size());
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* ctx, const void* p, size_t size, size_t n) -> size_t {
+    auto* v = static_cast<std::vector<std::uint8_t>*>(ctx->hidden.unknown.data1);
+    const auto* b = static_cast<const std::uint8_t*>(p);
+    v->insert(v->end(), b, b + size * n);
+    return n;
+  };
+  rw->close = [](SDL_RWops* ctx) -> int {
+    SDL_FreeRW(ctx);
+    return 0;
+  };
+  if (IMG_SavePNG_RW(s, rw, 1) != 0) out.clear();
+  return out;
 }
 
 }  // namespace
@@ -460,7 +463,9 @@ bool Gfx::save_png(const std::filesystem::path& file) {
   SDL_Surface* s = I.win ? I.kept : I.target;
   if (!s) return false;
   if (!I.win && I.ren) SDL_RenderFlush(I.ren);
-  return write_png_atomic(s, file);
+  const auto png = encode_png(s);
+  // A device or pipe is written as it is; a regular file is replaced whole.
+  return !png.empty() && files::write_output(file, png);
 }
 
 Rgb Gfx::pixel(int x, int y) const {

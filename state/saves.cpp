@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/reals.h"
 #include "state/byte_io.h"
+#include "state/field_ranges.h"
 #include "state/hooks.h"
 #include "state/planet_locks.h"
 
@@ -18,8 +19,6 @@ namespace {
 constexpr std::uint8_t kSeparator = 255;
 /// Block sizes read from "datasize.ini" beyond this are not believed.
 constexpr long long kMaxBlockBytes = 1 << 20;
-/// Date values outside this span (before 1899 or after the year 9999) are corrupt.
-constexpr double kMaxDateValue = 2958466.0;
 
 /// Longest damaged nickname text kept on disk; it only has to stay non-empty.
 constexpr std::size_t kMaxKeptNickText = 64;
@@ -132,12 +131,7 @@ void new_profile_record(std::string_view device_language) {
 // ---------------------------------------------------------------- texts
 
 bool valid_nickname(std::string_view nick) {
-  if (nick.empty() || nick.size() > static_cast<std::size_t>(kNickMaxLen)) return false;
-  for (const char c : nick) {
-    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (!alnum) return false;
-  }
-  return true;
+  return range_error(*field_range("nick"), nick).empty();
 }
 
 std::string_view nickname_prompt(std::string_view language) {
@@ -146,31 +140,42 @@ std::string_view nickname_prompt(std::string_view language) {
 }
 
 std::string out_of_range_field(const GameState& g) {
-  auto in = [](auto v, auto lo, auto hi) { return v >= lo && v <= hi; };
+  // The ranges come from the one table; only the list of fields is here.
+  const std::pair<std::string_view, double> scalars[] = {
+      {"meplanet", g.meplanet},
+      {"wstreak", g.wstreak},
+      {"review_written", g.review_written},
+      {"tuto", g.tuto},
+      {"money", static_cast<double>(g.money)},
+      {"smoney", static_cast<double>(g.smoney)},
+      {"lastaccess", g.lastaccess},
+      {"bgmvol", g.bgmvol},
+      {"sfxvol", g.sfxvol},
+      {"mainhnd", g.mainhnd},
+      {"ctrler", g.ctrler},
+      {"aa", g.aa},
+      {"mmvs", g.mmvs},
+      {"UIstyle", g.UIstyle},
+      {"nmtag", g.nmtag},
+      {"navi", g.navi},
+      {"cmspd", g.cmspd},
+      {"gvran", g.gvran},
+      {"state", g.state},
+  };
   for (const auto& row : g.lvlck)
     for (int v : row)
-      if (!in(v, kLevelLockMin, kLevelLockMax)) return "lvlck";
+      if (!in_range("lvlck", v)) return "lvlck";
   for (int v : g.inv)
-    if (!in(v, 0, 1)) return "inv";
-  for (const auto& s : g.stat)
-    for (int v : s)
-      if (!in(v, 0, kStatMax)) return "stat";
-  if (!in(g.meplanet, 0, kPlanetKinds - 1)) return "meplanet";
-  if (!in(g.wstreak, 0, kU8Max)) return "wstreak";
-  if (!in(g.review_written, 0, 1)) return "review_written";
-  if (!in(g.tuto, 0, kTutoDone)) return "tuto";
+    if (!in_range("inv", v)) return "inv";
+  for (const auto& st : g.stat)
+    for (int v : st)
+      if (!in_range("stat", v)) return "stat";
+  for (const auto& [name, v] : scalars)
+    if (!in_range(name, v)) return std::string(name);
   if (!g.nick.empty() && !valid_nickname(g.nick)) return "nick";
-  if (!in(g.money, std::int64_t{0}, kMoneyMax)) return "money";
-  if (!in(g.smoney, std::int64_t{0}, kSmoneyMax)) return "smoney";
-  if (!std::isfinite(g.lastaccess) || !in(g.lastaccess, 0.0, kMaxDateValue)) return "lastaccess";
+  // Derived, so not settable: 0 to the last stage, or all planets.
   for (int v : g.plnlck)
-    if (!(in(v, 0, kStages - 1) || v == kPlanetKinds)) return "plnlck";
-  for (int v :
-       {g.bgmvol, g.sfxvol, g.mainhnd, g.ctrler, g.mmvs, g.UIstyle, g.nmtag, g.navi, g.gvran})
-    if (!in(v, 0, 1)) return "options";
-  if (!(feq(g.aa, 0.0) || feq(g.aa, 0.5) || feq(g.aa, 1.0))) return "aa";
-  if (!in(g.cmspd, 5.0, 40.0)) return "cmspd";
-  if (!in(g.state, 0, 1)) return "state";
+    if (!((v >= 0 && v <= kStages - 1) || v == kPlanetKinds)) return "plnlck";
   return "";
 }
 
