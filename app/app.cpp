@@ -15,6 +15,7 @@
 #include "app/set_field.h"
 #include "app/startup.h"
 #include "app/state_dump.h"
+#include "platform/context.h"
 #include "platform/data_dir.h"
 #include "platform/engine.h"
 #include "platform/files.h"
@@ -65,6 +66,9 @@ std::string device_language() {
 }  // namespace
 
 int app_main(int argc, char** argv) {
+  // Everything this run keeps (engine, game state, settings, services, hooks)
+  // lives in this context and ends with it.
+  Context context;
   Cli c;
   CLI::App app{"Orbitkick: steer a planet, pull the ball in with its gravity, shoot it home."};
   app.add_flag("--headless", c.headless, "Run without a window, on a virtual clock");

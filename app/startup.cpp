@@ -6,6 +6,7 @@
 #include "app/set_field.h"
 #include "app/sys_pers.h"
 #include "app/view_scaling.h"
+#include "platform/context.h"
 #include "platform/engine.h"
 #include "platform/reals.h"
 #include "platform/services.h"
@@ -18,8 +19,7 @@
 namespace ok {
 
 StartOptions& start_options() {
-  static StartOptions o;
-  return o;
+  return Context::current().get<StartOptions>();
 }
 
 void load_for_direct_room() {

@@ -3,15 +3,18 @@
 #include <fstream>
 #include <string>
 
+#include "platform/context.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "state/game_state.h"
 
 namespace ok {
 namespace {
+struct BodiesProvider {
+  std::function<nlohmann::json()> provide;
+};
 std::function<nlohmann::json()>& bodies_provider() {
-  static std::function<nlohmann::json()> p;
-  return p;
+  return Context::current().get<BodiesProvider>().provide;
 }
 }  // namespace
 

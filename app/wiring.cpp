@@ -12,6 +12,7 @@
 #include "match/pause.h"
 #include "match/touch_controls.h"
 #include "platform/cloud.h"
+#include "platform/context.h"
 #include "platform/engine.h"
 #include "platform/settings.h"
 #include "rules/rewards.h"
@@ -22,8 +23,25 @@
 #include "state/hooks.h"
 
 namespace ok {
+namespace {
+
+using LobbyAsync = std::function<void(SysLobby&, const AsyncEvent&)>;
+
+// What the lobby's answer hook held before this engine was first wired, so
+// that wiring again rebuilds the same chain instead of wrapping its own.
+struct Wiring {
+  const Engine* engine = nullptr;
+  LobbyAsync before;
+};
+
+}  // namespace
 
 void wire_game() {
+  Wiring& w = Context::current().get<Wiring>();
+  if (w.engine != &engine()) {
+    w.engine = &engine();
+    w.before = lobby_hooks().on_async;
+  }
   set_bodies_provider([] { return match_bodies_json(); });
   MatchHooks& h = match_hooks();
   h.create_ai = create_match_ai;
@@ -55,22 +73,17 @@ void wire_game() {
   touch_hooks().shot_check = [] {
     if (SysTutorial* t = tutorial()) t->start_shot_check();
   };
-  // The mailbox button and its time-server reply; other answers the lobby
-  // does not own go on to whatever was wired before.
+  // The mailbox button and its time-server reply; answers the lobby does not
+  // own go to the cloud buttons, the reward, then whatever was wired before.
   lobby_hooks().daily_reward = [](SysLobby& l) { daily_reward_request(l); };
-  lobby_hooks().on_async = [next = std::move(lobby_hooks().on_async)](SysLobby& l,
-                                                                      const AsyncEvent& e) {
-    if (daily_reward_reply(l, e)) return;
-    if (next) next(l, e);
-  };
   // Cloud backup: our server's slot with the account of the settings file,
   // the lobby's two cloud buttons and their questions and results.
   cloud().configure(settings().cloud_server, settings().cloud_token);
   cloud().start();
   install_cloud_buttons();
-  lobby_hooks().on_async = [next = std::move(lobby_hooks().on_async)](SysLobby& l,
-                                                                      const AsyncEvent& e) {
+  lobby_hooks().on_async = [next = w.before](SysLobby& l, const AsyncEvent& e) {
     if (cloud_on_async(l, e)) return;
+    if (daily_reward_reply(l, e)) return;
     if (next) next(l, e);
   };
 }

@@ -4,7 +4,8 @@
 
 namespace ok {
 
-/// Sets every hook; called once per engine, before the first room.
+/// Sets every hook of the current context for its engine, before the first
+/// room. Idempotent: a second call leaves the same wiring as one.
 void wire_game();
 
 }  // namespace ok

@@ -5,6 +5,7 @@
 #include "match/match_hooks.h"
 #include "match/par_player.h"
 #include "match/sys_ingame.h"
+#include "platform/context.h"
 #include "platform/engine.h"
 #include "platform/reals.h"
 #include "state/game_state.h"
@@ -16,17 +17,27 @@ constexpr double kPostSoundSpeed = 7;
 constexpr double kNetDamping = 0.25;
 }  // namespace
 
+namespace {
+struct CurrentBall {
+  Ball* object = nullptr;
+};
+}  // namespace
+
+Ball*& Ball::current_slot() {
+  return Context::current().get<CurrentBall>().object;
+}
+
 Ball::~Ball() {
-  if (current_ == this) current_ = nullptr;
+  if (current_slot() == this) current_slot() = nullptr;
 }
 
 void Ball::on_destroy() {
-  if (current_ == this) current_ = nullptr;
+  if (current_slot() == this) current_slot() = nullptr;
   ParCollision::on_destroy();
 }
 
 void Ball::on_create() {
-  current_ = this;
+  current_slot() = this;
   start_x = prev_x = x;
   start_y = prev_y = y;
   Gfx& g = engine().gfx();

@@ -26,7 +26,7 @@ class Ball : public ParCollision, public BallLook {
 
   /// The ball of the running match, or nullptr (kept by the ball itself, so
   /// the bodies' many look-ups per frame cost nothing).
-  static Ball* current() { return current_; }
+  static Ball* current() { return current_slot(); }
   ~Ball() override;
 
   std::string_view name() const override { return "ball"; }
@@ -39,7 +39,8 @@ class Ball : public ParCollision, public BallLook {
 
  private:
   void score(bool left_notch);
-  static inline Ball* current_ = nullptr;
+  /// Kept in the game context, one per run.
+  static Ball*& current_slot();
 };
 
 }  // namespace ok

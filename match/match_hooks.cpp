@@ -1,10 +1,11 @@
 #include "match/match_hooks.h"
 
+#include "platform/context.h"
+
 namespace ok {
 
 MatchHooks& match_hooks() {
-  static MatchHooks hooks;
-  return hooks;
+  return Context::current().get<MatchHooks>();
 }
 
 }  // namespace ok

@@ -13,6 +13,7 @@
 #include "match/par_player.h"
 #include "match/par_ui.h"
 #include "match/sys_pitch.h"
+#include "platform/context.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/reals.h"
@@ -71,16 +72,26 @@ bool SysIngame::goal_pending() const {
   return b && b->goal_timer_running();
 }
 
+namespace {
+struct CurrentIngame {
+  SysIngame* object = nullptr;
+};
+}  // namespace
+
+SysIngame*& SysIngame::current_slot() {
+  return Context::current().get<CurrentIngame>().object;
+}
+
 SysIngame::~SysIngame() {
-  if (current_ == this) current_ = nullptr;
+  if (current_slot() == this) current_slot() = nullptr;
 }
 
 void SysIngame::on_destroy() {
-  if (current_ == this) current_ = nullptr;
+  if (current_slot() == this) current_slot() = nullptr;
 }
 
 void SysIngame::on_create() {
-  current_ = this;
+  current_slot() = this;
   Engine& e = engine();
   GameState& g = gs();
   // The display lies over the pitch, goals, bodies and ball.

@@ -55,7 +55,7 @@ class SysIngame : public Object {
   void refresh_second();
 
   /// The controller of the running match, or nullptr.
-  static SysIngame* current() { return current_; }
+  static SysIngame* current() { return current_slot(); }
   ~SysIngame() override;
 
   std::string_view name() const override { return "sys_ingame"; }
@@ -73,7 +73,8 @@ class SysIngame : public Object {
   void clock_step();
   void run_transition();
   bool fancy() const;
-  static inline SysIngame* current_ = nullptr;
+  /// Kept in the game context, one per run.
+  static SysIngame*& current_slot();
 };
 
 /// The match controller, or nullptr outside a match.

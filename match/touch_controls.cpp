@@ -6,6 +6,7 @@
 #include "match/par_player.h"
 #include "match/sys_ingame.h"
 #include "match/touch_geometry.h"
+#include "platform/context.h"
 #include "platform/engine.h"
 #include "platform/reals.h"
 #include "state/game_state.h"
@@ -49,8 +50,7 @@ Box sprite_box(const char* name, Box fallback) {
 }  // namespace
 
 TouchHooks& touch_hooks() {
-  static TouchHooks hooks;
-  return hooks;
+  return Context::current().get<TouchHooks>();
 }
 
 // --- joystick knob ---

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "platform/context.h"
 #include "platform/files.h"
 #include "platform/http.h"
 
@@ -116,8 +117,7 @@ bool cloud_token_form(const std::string& token) {
 }
 
 CloudSlot& cloud() {
-  static CloudSlot slot;
-  return slot;
+  return Context::current().get<CloudSlot>();
 }
 
 void CloudSlot::configure(std::string base_url, std::string token) {

@@ -4,18 +4,16 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/context.h"
 #include "platform/http.h"
 #include "platform/physics.h"
 #include "platform/services.h"
 
 namespace ok {
-namespace {
-Engine* g_engine = nullptr;
-}
 
-Engine::Engine() {
-  if (g_engine) throw std::logic_error("only one Engine may exist");
-  g_engine = this;
+Engine::Engine() : context_(Context::current()) {
+  if (context_.engine()) throw std::logic_error("only one Engine may exist per context");
+  context_.set_engine(this);
   input_.set_game_aliases(true);
   http_ = std::make_unique<HttpClient>();
   services_ = std::make_unique<Services>();
@@ -27,16 +25,17 @@ Engine::~Engine() {
   objects_.clear();
   parked_.clear();
   physics_.reset();
-  g_engine = nullptr;
+  context_.set_engine(nullptr);
 }
 
 Engine& Engine::get() {
-  if (!g_engine) throw std::logic_error("no Engine exists");
-  return *g_engine;
+  Engine* e = Context::current().engine();
+  if (!e) throw std::logic_error("no Engine exists");
+  return *e;
 }
 
 bool Engine::exists() {
-  return g_engine != nullptr;
+  return Context::current().engine() != nullptr;
 }
 
 HttpClient& Engine::http() {

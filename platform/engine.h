@@ -41,6 +41,8 @@ struct RoomDef {
   View view;
 };
 
+class Context;
+
 class Engine {
  public:
   Engine();
@@ -48,7 +50,8 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  /// The engine of this run; there is exactly one while it exists.
+  /// The engine of the current context (platform/context.h); a context has
+  /// at most one, which registers with the context current when it is made.
   static Engine& get();
   static bool exists();
 
@@ -202,6 +205,7 @@ class Engine {
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<HttpClient> http_;
   std::unique_ptr<Services> services_;
+  Context& context_;
 };
 
 inline Engine& engine() {

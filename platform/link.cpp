@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/context.h"
 #include "platform/engine.h"
 
 namespace ok {
@@ -174,8 +175,7 @@ Link::~Link() {
 }
 
 Link& link() {
-  static Link l;
-  return l;
+  return Context::current().get<Link>();
 }
 
 void Link::post(std::string_view what, int handle, std::string text) {

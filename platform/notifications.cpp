@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/context.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 
@@ -36,8 +37,7 @@ bool due_before(const LocalNotification& a, const LocalNotification& b) {
 }  // namespace
 
 Notifications& notifications() {
-  static Notifications n;
-  return n;
+  return Context::current().get<Notifications>();
 }
 
 void Notifications::sync() {

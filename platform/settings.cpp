@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/context.h"
 #include "platform/files.h"
 
 namespace ok {
@@ -41,8 +42,7 @@ std::span<const SettingKey> setting_keys() {
 }
 
 Settings& settings() {
-  static Settings s;
-  return s;
+  return Context::current().get<Settings>();
 }
 
 std::filesystem::path default_config_file() {

@@ -2,6 +2,7 @@
 
 #include "platform/base64.h"
 #include "platform/cloud.h"
+#include "platform/context.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/services.h"
@@ -25,7 +26,9 @@ struct Overwrite {
   std::string text, description;
   long long version = 0;
 };
-Overwrite g_overwrite;
+Overwrite& overwrite() {
+  return Context::current().get<Overwrite>();
+}
 
 void message(std::string_view text) {
   engine().dialogs().message(std::string(text), false);
@@ -86,10 +89,10 @@ void start_upload(SysLobby& lobby) {
     unavailable(why);
     return;
   }
-  g_overwrite = Overwrite{};
-  g_overwrite.text = *text;
-  g_overwrite.description = description_of_this_device();
-  lobby.upload = cloud().store(engine().http(), *text, g_overwrite.description);
+  overwrite() = Overwrite{};
+  overwrite().text = *text;
+  overwrite().description = description_of_this_device();
+  lobby.upload = cloud().store(engine().http(), *text, overwrite().description);
 }
 
 /// Writes the snapshot's files together and reloads the profile from them.
@@ -154,16 +157,16 @@ void download_result(SysLobby& lobby, const CloudResult& r) {
 
 void upload_result(const CloudResult& r) {
   if (r.status == CloudResult::kStored) {
-    g_overwrite = Overwrite{};
+    overwrite() = Overwrite{};
     engine().dialogs().message(std::string(tr(kCloudUploaded, kCloudUploadedKo)), lang_ko());
   } else if (r.status == CloudResult::kConflict) {
     // Another device stored since this one last saw the slot: only the
     // player may decide to replace that.
-    g_overwrite.version = r.version;
-    g_overwrite.question = engine().dialogs().question(
+    overwrite().version = r.version;
+    overwrite().question = engine().dialogs().question(
         std::string(tr(kCloudOverwriteQuestion, kCloudOverwriteQuestionKo)), lang_ko());
   } else if (r.status < 0) {
-    g_overwrite = Overwrite{};
+    overwrite() = Overwrite{};
     unavailable(r.error);
   }
 }
@@ -245,11 +248,11 @@ bool cloud_on_async(SysLobby& lobby, const AsyncEvent& e) {
     if (e.status == 1 && cloud_ready()) start_upload(lobby);
     return true;
   }
-  if (is_answer(e, g_overwrite.question)) {
-    g_overwrite.question = 0;
+  if (is_answer(e, overwrite().question)) {
+    overwrite().question = 0;
     if (e.status == 1 && cloud_ready())
-      lobby.upload = cloud().store_over(engine().http(), g_overwrite.text, g_overwrite.description,
-                                        g_overwrite.version);
+      lobby.upload = cloud().store_over(engine().http(), overwrite().text, overwrite().description,
+                                        overwrite().version);
     return true;
   }
   // Every reply of the slot goes through it (it keeps the version); only the
@@ -267,7 +270,7 @@ bool cloud_on_async(SysLobby& lobby, const AsyncEvent& e) {
 }
 
 void reset_cloud_backup() {
-  g_overwrite = Overwrite{};
+  overwrite() = Overwrite{};
 }
 
 }  // namespace ok

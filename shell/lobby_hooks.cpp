@@ -1,10 +1,11 @@
 #include "shell/lobby_hooks.h"
 
+#include "platform/context.h"
+
 namespace ok {
 
 LobbyHooks& lobby_hooks() {
-  static LobbyHooks h;
-  return h;
+  return Context::current().get<LobbyHooks>();
 }
 
 }  // namespace ok

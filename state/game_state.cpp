@@ -4,14 +4,9 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-namespace ok {
+#include "platform/context.h"
 
-namespace {
-std::unique_ptr<GameState>& slot() {
-  static std::unique_ptr<GameState> g = std::make_unique<GameState>();
-  return g;
-}
-}  // namespace
+namespace ok {
 
 GameState::GameState() {
   set_new_profile(*this, "en");
@@ -19,11 +14,11 @@ GameState::GameState() {
 }
 
 GameState& gs() {
-  return *slot();
+  return Context::current().get<GameState>();
 }
 
 void reset_game_state() {
-  *slot() = GameState();
+  gs() = GameState();
 }
 
 void set_new_profile(GameState& g, std::string_view device_language) {

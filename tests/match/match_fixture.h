@@ -14,6 +14,7 @@
 #include "match/par_player.h"
 #include "match/rm_ingame.h"
 #include "match/sys_ingame.h"
+#include "platform/context.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/reals.h"
@@ -38,9 +39,6 @@ class StepProbe : public Object {
 class MatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_game_state();
-    set_real_tolerance(0.001);
-    match_hooks() = MatchHooks{};
     h_ = std::make_unique<HeadlessEngine>(800, 450, seed());
     Engine& e = h_->engine();
     e.add_room(rm_ingame_def());
@@ -82,6 +80,7 @@ class MatchTest : public ::testing::Test {
   StepProbe& probe() { return eng().create<StepProbe>(0, 0); }
 
  private:
+  Context context_;  // a fresh run per test: state, settings, hooks
   std::unique_ptr<HeadlessEngine> h_;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "match/formulas.h"
+#include "platform/context.h"
 #include "state/game_state.h"
 
 namespace ok {
@@ -14,10 +15,7 @@ namespace {
 
 class CatalogueTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    reset_game_state();
-    set_real_tolerance(0.001);
-  }
+  Context context_;  // a fresh game state per test
 };
 
 TEST_F(CatalogueTest, WeightTextAcrossItsThreeForms) {

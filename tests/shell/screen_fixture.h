@@ -12,6 +12,7 @@
 
 #include "app/rooms.h"
 #include "app/view_scaling.h"
+#include "platform/context.h"
 #include "platform/engine.h"
 #include "platform/reals.h"
 #include "rules/progress.h"
@@ -25,9 +26,6 @@ namespace ok::test {
 class ScreenTest : public ::testing::Test {
  protected:
   explicit ScreenTest(int display_w = 1920, int display_h = 1080) {
-    reset_game_state();
-    set_real_tolerance(0.001);
-    lobby_hooks() = LobbyHooks{};
     register_rooms();
     h.engine().device().display_w = display_w;
     h.engine().device().display_h = display_h;
@@ -129,6 +127,7 @@ class ScreenTest : public ::testing::Test {
     return out;
   }
 
+  Context context_;  // a fresh run per test: state, settings, hooks
   HeadlessEngine h;
 };
 

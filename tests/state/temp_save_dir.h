@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/context.h"
 #include "platform/files.h"
 #include "state/game_state.h"
 #include "state/hooks.h"
@@ -31,7 +32,6 @@ class TempSaveDir : public ::testing::Test {
     ASSERT_TRUE(files::init_save_dir(dir_, &error)) << error;
     files::testing::reset();
     reset_save_reports();
-    reset_game_state();
     reports.clear();
     properties.clear();
     set_save_failure_reporter([this](std::string_view text) { reports.emplace_back(text); });
@@ -76,6 +76,7 @@ class TempSaveDir : public ::testing::Test {
     return names;
   }
 
+  Context context_;  // a fresh game state and hooks per test
   std::filesystem::path dir_;
   std::vector<std::string> reports;
   std::vector<std::pair<std::string, std::string>> properties;
