@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 #include "rules/progress.h"
 #include "state/saves.h"
+#include "state/tutorial_steps.h"
 
 namespace ok {
 namespace {
@@ -98,8 +99,8 @@ void SysPlanet::on_create() {
   GameState& s = gs();
   engine().gfx().flush_texture_cache();
   // 1. Back from the tutorial match: the last hint of the tutorial.
-  if (s.tuto == 11) {
-    s.tuto = 12;
+  if (s.tuto == kTutoResult) {
+    s.tuto = kTutoFinally;
     storage_save();
   }
   // 2. The system's planets.
@@ -124,7 +125,7 @@ void SysPlanet::vs() {
     show_message(kPlanetLocked, kPlanetLockedKo);
     return;
   }
-  if (s.tuto == 0 || s.tuto == 1) s.tuto = 2;
+  if (s.tuto == kTutoMenus || s.tuto == kTutoPressVs) s.tuto = kTutoMove;
   if (s.system != 2) {
     const Matchup m = matchup(s.system, s.planet);
     s.pitch = m.pitch;

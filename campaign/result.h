@@ -17,7 +17,7 @@ namespace ok {
 
 inline constexpr const char* kResultRoom = "rm_result";
 /// Tutorial step that explains this screen; the rematch button is inert then.
-inline constexpr int kTutoResultStep = 11;
+inline constexpr int kTutoResultStep = kTutoResult;
 
 /// One of the four buttons along the bottom edge, rightmost first.
 struct ResultButton {

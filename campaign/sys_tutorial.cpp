@@ -19,6 +19,7 @@
 #include "state/constants.h"
 #include "state/game_state.h"
 #include "state/saves.h"
+#include "state/tutorial_steps.h"
 #include "ui/lobby_layout.h"
 #include "ui/lobby_view.h"
 #include "ui/menu_kit.h"
@@ -44,8 +45,6 @@ bool in_room(std::string_view r) {
 // The kit covers a fixed area on the system screen, the design area's
 // zoomed-out view. A display wider (or taller) than that sees past it, so
 // there the veil spans the visible part as well, drawn the same way.
-constexpr double kSystemCoverL = -40, kSystemCoverT = -22.5, kSystemCoverR = 880,
-                 kSystemCoverB = 495;
 
 void cover_around(const Box& hole, double cl, double ct, double cr, double cb) {
   Gfx& g = engine().gfx();
@@ -194,8 +193,8 @@ void SysTutorial::on_create() {
   set_persistent(true);
   depth = kTutorialDepth;
   // A level chosen without the VS that should follow is asked for again.
-  if (gs().tuto == 1) {
-    gs().tuto = 0;
+  if (gs().tuto == kTutoPressVs) {
+    gs().tuto = kTutoMenus;
     storage_save();
   }
   tuto3time = tuto5success = tuto7success = 0;
@@ -236,9 +235,9 @@ void SysTutorial::planet_step() {
   const Input& in = engine().input();
   if (!in.touch_released(0)) return;
   GameState& g = gs();
-  if (g.tuto == 0 && tuto_level_area(H()).contains(in.touch_x(0), in.touch_y(0)))
-    g.tuto = 1;
-  else if (g.tuto == 12)
+  if (g.tuto == kTutoMenus && tuto_level_area(H()).contains(in.touch_x(0), in.touch_y(0)))
+    g.tuto = kTutoPressVs;
+  else if (g.tuto == kTutoFinally)
     complete();
 }
 
@@ -257,15 +256,15 @@ void SysTutorial::match_step() {
   if (!c || match_paused()) return;
   GameState& g = gs();
   keyboard_lessons();
-  if (g.tuto == 3) {
+  if (g.tuto == kTutoGrab) {
     const Grab gr = grab();
     if (gr.me && flt(gr.dist, gr.range)) ++tuto3time;
-    if (tuto3time >= 3 * engine().fps()) g.tuto = 4;
-  } else if ((g.tuto == 9 || g.tuto == 10) && g.UIstyle == 0) {
+    if (tuto3time >= 3 * engine().fps()) g.tuto = kTutoShoot;
+  } else if ((g.tuto == kTutoScoreboard || g.tuto == kTutoScoreboardOpen) && g.UIstyle == 0) {
     classic_scoreboard_tap();
-  } else if (g.tuto == 11) {
+  } else if (g.tuto == kTutoResult) {
     // The tutorial match ends at once, through the usual end of match.
-    const bool ending = c->on == 1 && c->enddo == 2;
+    const bool ending = c->on == 1 && c->enddo == SysIngame::Transition::kMatchEnd;
     if (c->timer_value(SysIngame::kMatchEndTimer) < 0 && !ending)
       c->set_timer(SysIngame::kMatchEndTimer, 1);
   }
@@ -279,15 +278,15 @@ void SysTutorial::keyboard_lessons() {
   const Input& in = engine().input();
   GameState& g = gs();
   const bool stick = fne(in.stick_x(), 0) || fne(in.stick_y(), 0);
-  if (g.tuto == 2 && (stick || in.key_held(Key::W) || in.key_held(Key::A) || in.key_held(Key::S) ||
-                      in.key_held(Key::D))) {
-    g.tuto = 3;
-  } else if (g.tuto == 4 && in.key_held(Key::F)) {
-    g.tuto = 5;
-  } else if (g.tuto == 5 && in.key_released(Key::F)) {
+  if (g.tuto == kTutoMove && (stick || in.key_held(Key::W) || in.key_held(Key::A) ||
+                              in.key_held(Key::S) || in.key_held(Key::D))) {
+    g.tuto = kTutoGrab;
+  } else if (g.tuto == kTutoShoot && in.key_held(Key::F)) {
+    g.tuto = kTutoFillGauge;
+  } else if (g.tuto == kTutoFillGauge && in.key_released(Key::F)) {
     ParPlayer* me = body_of(g.mytid[0]);
     if (me && fge(me->sgage, sgagemin(me->speed(), me->reach(), me->shtp, me->gvp))) {
-      g.tuto = 6;
+      g.tuto = kTutoShotCheck;
       start_shot_check();
     }
   }
@@ -304,21 +303,21 @@ void SysTutorial::classic_scoreboard_tap() {
   for (int f = 0; f < Input::kFingers && !tapped; ++f)
     tapped = in.touch_pressed(f) && on_scoreboard_tab(W(), in.touch_x(f), in.touch_y(f));
   if (!tapped) return;
-  if (gs().tuto == 9) gs().tuto = 10;
+  if (gs().tuto == kTutoScoreboard) gs().tuto = kTutoScoreboardOpen;
   if (!c->goal_pending() && c->timer_value(SysIngame::kScoreboardTimer) < 0)
     c->set_timer_seconds(SysIngame::kScoreboardTimer, 3);
 }
 
 void SysTutorial::on_timer(int n) {
-  if (n != kCheckTimer || gs().tuto != 6) return;
+  if (n != kCheckTimer || gs().tuto != kTutoShotCheck) return;
   const Grab gr = grab();
   if (!gr.me) return;
   GameState& g = gs();
   if (fge(gr.dist, 2 * gr.range)) {
     ++tuto5success;
-    g.tuto = tuto5success >= kSuccesses ? 7 : 5;
+    g.tuto = tuto5success >= kSuccesses ? kTutoMakeGoal : kTutoFillGauge;
   } else {
-    g.tuto = 5;
+    g.tuto = kTutoFillGauge;
   }
 }
 
@@ -326,7 +325,7 @@ void SysTutorial::on_timer(int n) {
 
 void SysTutorial::on_draw() {
   // The system screen's map is drawn in the world pass: its hot spot's hole too.
-  if (gs().tuto != 0 || !in_room("rm_system")) return;
+  if (gs().tuto != kTutoMenus || !in_room("rm_system")) return;
   const SysSystem* s = engine().first<SysSystem>();
   if (s && feq(s->zoom_ratio, s->mxzoom)) veil(tuto_hot_spot_hole(s->hot_spot(1)), true);
 }
@@ -351,7 +350,7 @@ void SysTutorial::on_draw_overlay() {
 
 void SysTutorial::draw_lobby() {
   const LobbyView* l = engine().first<LobbyView>();
-  if (gs().tuto != 0 || !l || l->asking_nickname()) return;
+  if (gs().tuto != kTutoMenus || !l || l->asking_nickname()) return;
   veil(lobby_box(LobbyControl::kModePanel));
   hint(l->choosing_difficulty() ? TutoText::kChooseDifficulty : TutoText::kStartSingle,
        tuto_lobby_anchor(W(), H()));
@@ -359,7 +358,7 @@ void SysTutorial::draw_lobby() {
 
 void SysTutorial::draw_system() {
   const SysSystem* s = engine().first<SysSystem>();
-  if (gs().tuto != 0 || !s) return;
+  if (gs().tuto != kTutoMenus || !s) return;
   if (gs().system == 0) {
     hint(TutoText::kChooseSystem, tuto_top_anchor(W()));
     return;
@@ -370,15 +369,15 @@ void SysTutorial::draw_system() {
 
 void SysTutorial::draw_planet() {
   switch (gs().tuto) {
-    case 0:
+    case kTutoMenus:
       veil(tuto_level_area(H()));
       hint(TutoText::kChooseLevel, tuto_level_anchor(H()));
       break;
-    case 1:
+    case kTutoPressVs:
       veil(SysPlanet::vs_box());
       hint(TutoText::kPressVs, tuto_corner_anchor(W(), H()));
       break;
-    case 12:
+    case kTutoFinally:
       hint(TutoText::kFinally, below_planet_top_right(tuto_text(TutoText::kFinally, lang_ko())));
       break;
     default:
@@ -388,7 +387,7 @@ void SysTutorial::draw_planet() {
 
 void SysTutorial::draw_result() {
   const SysResult* r = engine().first<SysResult>();
-  if (gs().tuto != kTutoResultStep || !r || !r->countup_done()) return;
+  if (gs().tuto != kTutoResult || !r || !r->countup_done()) return;
   veil(SysResult::button_box(0));
   hint(TutoText::kContinue, tuto_corner_anchor(W(), H()));
 }
@@ -397,13 +396,13 @@ void SysTutorial::draw_match() {
   if (!match_controller() || match_paused()) return;
   const GameState& g = gs();
   switch (g.tuto) {
-    case 2: {
+    case kTutoMove: {
       const Box hole = tuto_joystick_hole(W(), H(), g.mainhnd);
       veil(hole);
       hint(TutoText::kMove, tuto_above_outer(hole, W()));
       break;
     }
-    case 3: {
+    case kTutoGrab: {
       const Grab gr = grab();
       if (!gr.me) break;
       const int r = engine().fps();
@@ -414,27 +413,27 @@ void SysTutorial::draw_match() {
            grab_text(seconds, lang_ko()));
       break;
     }
-    case 4: {
+    case kTutoShoot: {
       const Box hole = tuto_shot_hole(W(), H(), g.mainhnd);
       veil(hole);
       hint(TutoText::kShooting, tuto_above_outer(hole, W()));
       break;
     }
-    case 5: {
+    case kTutoFillGauge: {
       const Grab gr = grab();
       const bool lost = gr.me && fge(gr.dist, 2 * gr.range);
       hint(lost ? TutoText::kGetBall : TutoText::kFillGauge, tuto_match_top_anchor(W()));
       draw_circles(tuto5success);
       break;
     }
-    case 6:
+    case kTutoShotCheck:
       draw_circles(tuto5success);
       break;
-    case 7:
+    case kTutoMakeGoal:
       hint(TutoText::kMakeGoal, tuto_match_top_anchor(W()));
       draw_circles(tuto7success);
       break;
-    case 9:
+    case kTutoScoreboard:
       veil(tuto_scoreboard_hole(W()));
       hint(TutoText::kScoreboard, tuto_scoreboard_anchor(W()));
       break;

@@ -9,6 +9,7 @@
 #include "platform/engine.h"
 #include "platform/reals.h"
 #include "state/game_state.h"
+#include "state/tutorial_steps.h"
 
 namespace ok {
 namespace {
@@ -81,10 +82,10 @@ void Ball::score(bool left_notch) {
   GameState& g = gs();
   // A ball in the left notch is a goal for the right body, and the other way round.
   const char* scorer = left_notch ? "player2" : "player1";
-  if (g.tuto == 7) {
+  if (g.tuto == kTutoMakeGoal) {
     const ParPlayer* me = body_of(g.mytid[0]);
     if (me && me->name() == scorer && match_hooks().count_tutorial_goal) {
-      if (match_hooks().count_tutorial_goal() >= 3) g.tuto = 8;
+      if (match_hooks().count_tutorial_goal() >= 3) g.tuto = kTutoGoalsMade;
     }
   }
   if (left_notch)
@@ -99,7 +100,7 @@ void Ball::on_timer(int n) {
   if (n != kGoalTimer) return;
   if (SysIngame* c = match_controller()) {
     c->on = 1;
-    c->enddo = 0;
+    c->enddo = SysIngame::Transition::kKickOff;
   }
 }
 

@@ -124,7 +124,7 @@ void draw_match_world(SysIngame& c) {
     draw_fancy_scoreboard(c, v);
   else
     draw_classic_scoreboard(v);
-  if (c.goal_pending() || (c.on == 1 && c.enddo == 0))
+  if (c.goal_pending() || (c.on == 1 && c.enddo == SysIngame::Transition::kKickOff))
     centred_banner(g, c.lang_goal + "!!!", v.x + v.w / 2, v.y + v.h - 12, VAlign::Bottom, 1);
 }
 
@@ -138,12 +138,13 @@ void draw_match_overlay(SysIngame& c) {
   g.set_color(kBlack);
   g.set_alpha(a);
   g.draw_rect(0, 0, w, h);
-  if (c.enddo == 1 || c.enddo == 2) {
+  if (c.enddo == SysIngame::Transition::kQuarterEnd ||
+      c.enddo == SysIngame::Transition::kMatchEnd) {
     // Before the transition `quarter` still names the quarter that ended; after it, the next.
     const int n = s.quarter - 1 + c.on;
     centred_banner(g, quarter_end_text(n, s.language == "ko"), w / 2, h / 2, VAlign::Middle, a);
   }
-  if (s.planet == kSun && c.enddo == -1)
+  if (s.planet == kSun && c.enddo == SysIngame::Transition::kOpening)
     centred_banner(g, c.lang_warning, w / 2, h / 2, VAlign::Middle, a);
 }
 

@@ -9,6 +9,7 @@
 #include "match/sys_ingame.h"
 #include "platform/engine.h"
 #include "state/game_state.h"
+#include "state/tutorial_steps.h"
 
 namespace ok {
 namespace {
@@ -181,7 +182,7 @@ void ParPlayer::on_draw() {
   Gfx& g = engine().gfx();
   const int ellipse = g.sprite("spr_ellipse");
   const double range = gpc(gvp);
-  if (gs().tuto == 3 && is_player()) {
+  if (gs().tuto == kTutoGrab && is_player()) {
     const double sc = ellipse_scale(ellipse, range);
     g.draw_sprite(ellipse, 0, x, y, sc, sc, 0, kRed, kRangeAlpha);
     const double a = 360.0 * engine().device().ms() / 1000.0;

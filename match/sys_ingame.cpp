@@ -21,6 +21,7 @@
 #include "rules/catalogue.h"
 #include "state/game_state.h"
 #include "state/saves.h"
+#include "state/tutorial_steps.h"
 
 namespace ok {
 namespace {
@@ -102,15 +103,15 @@ void SysIngame::on_create() {
   g.state = 1;
   state_save();
 
-  if (g.tuto >= 2 && g.tuto <= 10) {
-    g.tuto = 2;
+  if (tutorial_match_lesson(g.tuto)) {
+    g.tuto = kTutoMove;
     if (match_hooks().reset_tutorial_grab) match_hooks().reset_tutorial_grab();
   }
 
   const double w = e.room_width(), h = e.room_height();
   alp = kFadeFull;
   on = 0;
-  enddo = -1;
+  enddo = Transition::kOpening;
   x = w / 2;
   y = h / 2;
   csp = g.cmspd;
@@ -212,11 +213,11 @@ void SysIngame::on_timer(int n) {
       deferred_setup();
       break;
     case kScoreboardTimer:
-      if (gs().tuto == 10) gs().tuto = 11;
+      if (gs().tuto == kTutoScoreboardOpen) gs().tuto = kTutoResult;
       break;
     case kMatchEndTimer:
       on = 1;
-      enddo = 2;
+      enddo = Transition::kMatchEnd;
       break;
     default:
       break;
@@ -239,7 +240,7 @@ void SysIngame::on_step() {
   if (fancy()) scoreboard_step();
 
   // The tutorial's lesson steps hold the clock.
-  if (g.tuto >= 2 && g.tuto <= 10) return;
+  if (tutorial_match_lesson(g.tuto)) return;
   clock_step();
 }
 
@@ -268,7 +269,7 @@ void SysIngame::scoreboard_step() {
     tapped = fge(tx, xc - 98) && fle(tx, xc + 97) && fge(ty, 0) && fle(ty, 60);
   }
   if (tapped) {
-    if (g.tuto == 9) g.tuto = 10;
+    if (g.tuto == kTutoScoreboard) g.tuto = kTutoScoreboardOpen;
     if (!goal_pending() && timer[kScoreboardTimer] < 0) set_timer_seconds(kScoreboardTimer, 3);
   }
 }
@@ -296,7 +297,7 @@ void SysIngame::clock_step() {
   }
   if (g.minute - (g.quarter - 1) * kQuarterMinutes >= kQuarterMinutes) {
     on = 1;
-    enddo = 1;
+    enddo = Transition::kQuarterEnd;
   }
 }
 
@@ -334,15 +335,15 @@ void SysIngame::on_draw_overlay() {
 void SysIngame::run_transition() {
   GameState& g = gs();
   switch (enddo) {
-    case 0:
-      if (g.tuto == 8) g.tuto = 9;
+    case Transition::kKickOff:
+      if (g.tuto == kTutoGoalsMade) g.tuto = kTutoScoreboard;
       resp();
       if (fancy()) {
         UIy = kBoardHidden;
         accel = 0;
       }
       break;
-    case 1:
+    case Transition::kQuarterEnd:
       g.quarter += 1;
       resp();
       change_ends();
@@ -356,7 +357,7 @@ void SysIngame::run_transition() {
         set_timer(kScoreboardTimer, 3 * engine().fps() + 60);
       }
       break;
-    case 2: {
+    case Transition::kMatchEnd: {
       // The cleared flag and the payout go to disk in one commit.
       SaveGroup group;
       g.state = 0;

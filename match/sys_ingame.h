@@ -29,9 +29,9 @@ class SysIngame : public Object {
   double alp = kFadeFull;
   /// Fade direction: 1 toward 1.5, 0 toward 0.
   int on = 0;
-  /// Pending transition: -1 none (opening), 0 kick-off after a goal, 1 end of quarter, 2 end of
-  /// match.
-  int enddo = -1;
+  /// The transition the fade leads to once it is full (`enddo`).
+  enum class Transition { kOpening = -1, kKickOff = 0, kQuarterEnd = 1, kMatchEnd = 2 };
+  Transition enddo = Transition::kOpening;
   /// Camera divisor (from the option cmspd); x, y are the camera point.
   double csp = 20;
   /// Scoreboard drop-down offset (-146 hidden, 0 down) and its speed.

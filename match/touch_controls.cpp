@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "platform/reals.h"
 #include "state/game_state.h"
+#include "state/tutorial_steps.h"
 
 namespace ok {
 namespace {
@@ -111,7 +112,7 @@ void Joy::on_step() {
       const KnobPos k = knob_for(int_x, int_y, in.touch_x(f), in.touch_y(f));
       dir = k.dir;
       dis = k.dis;
-      if (k.snapped && gs().tuto == 2) gs().tuto = 3;
+      if (k.snapped && gs().tuto == kTutoMove) gs().tuto = kTutoGrab;
       break;
     }
   }
@@ -173,8 +174,9 @@ void Shot::on_create() {
 void Shot::let_go(ParPlayer* me) {
   if (me) {
     GameState& g = gs();
-    if (g.tuto == 5 && fge(me->sgage, sgagemin(me->speed(), me->reach(), me->shtp, me->gvp))) {
-      g.tuto = 6;
+    if (g.tuto == kTutoFillGauge &&
+        fge(me->sgage, sgagemin(me->speed(), me->reach(), me->shtp, me->gvp))) {
+      g.tuto = kTutoShotCheck;
       if (touch_hooks().shot_check) touch_hooks().shot_check();
     }
     if (me->holds_ball()) me->set_timer(ParPlayer::kShotTimer, 1);
@@ -210,7 +212,7 @@ void Shot::on_step() {
       break;
     }
     if (press[f] == 1) {
-      if (gs().tuto == 4) gs().tuto = 5;
+      if (gs().tuto == kTutoShoot) gs().tuto = kTutoFillGauge;
       if (me && me->holds_ball()) me->sgage = charge_step(me->sgage);
       break;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "rules/number_text.h"
 #include "state/game_state.h"
 
 namespace ok {
@@ -68,21 +69,6 @@ bool btf(int ball, BallLook& look, BallFixture& fix) {
   return true;
 }
 
-std::string group_digits(std::string_view digits) {
-  std::string out;
-  std::string_view sign;
-  if (!digits.empty() && digits.front() == '-') {
-    sign = "-";
-    digits.remove_prefix(1);
-  }
-  const std::size_t n = digits.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return std::string(sign) + out;
-}
-
 std::string wc(int weight) {
   if (weight < 1000) return std::to_string(weight) + "Zg";
   const int k = weight / 1000;
@@ -91,10 +77,9 @@ std::string wc(int weight) {
   if (m == 0) m = 1;
   const int zeros = 3 * (k - 1);
   if (weight <= 4099) {
-    return group_digits(std::to_string(m) + std::string(static_cast<std::size_t>(zeros), '0')) +
-           "Yg";
+    return commadraw(std::to_string(m) + std::string(static_cast<std::size_t>(zeros), '0')) + "Yg";
   }
-  return group_digits(std::to_string(m)) + " \u00d7 10^" + std::to_string(zeros) + "Yg";
+  return commadraw(std::to_string(m)) + " \u00d7 10^" + std::to_string(zeros) + "Yg";
 }
 
 }  // namespace ok

@@ -122,7 +122,4 @@ bool btf(int ball, BallLook& look, BallFixture& fix);
 /// A planet's weight as display text: "50Zg", "6,000Yg", "123 × 10^12Yg".
 std::string wc(int weight);
 
-/// Digits grouped in threes with commas ("1234567" -> "1,234,567").
-std::string group_digits(std::string_view digits);
-
 }  // namespace ok

@@ -11,6 +11,7 @@
 #include "state/byte_io.h"
 #include "state/constants.h"
 #include "state/saves.h"
+#include "state/tutorial_steps.h"
 #include "ui/menu_kit.h"
 
 namespace ok {
@@ -119,8 +120,7 @@ bool apply_snapshot(SysLobby& lobby, const CloudSnapshot& snap) {
   // The restored profile may be another language, or still in the tutorial.
   lobby.on_room_start();
   engine().gfx().set_font(text_font());
-  if (gs().tuto >= 0 && gs().tuto < kTutoDone && lobby_hooks().create_tutorial)
-    lobby_hooks().create_tutorial();
+  if (tutorial_running(gs().tuto) && lobby_hooks().create_tutorial) lobby_hooks().create_tutorial();
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "shell/lobby_hooks.h"
 #include "state/game_state.h"
 #include "state/saves.h"
+#include "state/tutorial_steps.h"
 
 namespace ok {
 
@@ -22,8 +23,7 @@ void SysLobby::on_create() {
   const StorageLoadResult r = storage_load(device_lang);
   if (r.ask_nickname) ask_nickname(nickname_prompt(device_lang), "", device_lang == "ko");
   // 5. The tutorial follows a first-time player from here.
-  if (gs().tuto >= 0 && gs().tuto <= 12 && lobby_hooks().create_tutorial)
-    lobby_hooks().create_tutorial();
+  if (tutorial_running(gs().tuto) && lobby_hooks().create_tutorial) lobby_hooks().create_tutorial();
   // 6. Korean texts need the Korean font.
   if (gs().language == "ko") e.gfx().set_font(FontId::Korean);
   // 7. The match-in-progress flag (an unfinished match ends the win streak).

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "state/tutorial_steps.h"
+
 namespace ok {
 
 /// Number of planet kinds (indices 0 to 14); the planet catalogue checks its
@@ -22,8 +24,6 @@ inline constexpr int kLevelLockMin = 1;
 inline constexpr int kLevelLockMax = 4;
 /// Highest training level of a stat.
 inline constexpr int kStatMax = 10;
-/// Tutorial step once the tutorial is complete.
-inline constexpr int kTutoDone = 13;
 /// Opponent planets of the solar system are 0 to kSolarLastPlanet (PLUTO is 10).
 inline constexpr int kSolarLastPlanet = 10;
 

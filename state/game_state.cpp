@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/context.h"
+#include "state/tutorial_steps.h"
 
 namespace ok {
 
@@ -29,7 +30,7 @@ void set_new_profile(GameState& g, std::string_view device_language) {
   g.meplanet = 0;
   g.wstreak = 0;
   g.review_written = 0;
-  g.tuto = 0;
+  g.tuto = kTutoMenus;
   g.nick.clear();
   g.money = 0;
   g.smoney = 0;

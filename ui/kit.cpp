@@ -32,10 +32,10 @@ void draw_rectangle_inverse_cp(double xm, double ym, double w, double h) {
   const double l = xm - w / 2, r = xm + w / 2, t = ym - h / 2, b = ym + h / 2;
   double cl = 0, ct = 0, cr = e.gfx().width(), cb = e.gfx().height();
   if (e.room() == "rm_system") {
-    cl = -40;
-    ct = -22.5;
-    cr = 880;
-    cb = 495;
+    cl = kSystemCoverL;
+    ct = kSystemCoverT;
+    cr = kSystemCoverR;
+    cb = kSystemCoverB;
   } else if (e.room() == "rm_ingame") {
     cr = e.room_width();
     cb = e.room_height();
@@ -44,22 +44,6 @@ void draw_rectangle_inverse_cp(double xm, double ym, double w, double h) {
   g.draw_rect(r, ct, cr, cb);
   g.draw_rect(l + 1, ct, r - 1, t);
   g.draw_rect(l + 1, b, r - 1, cb);
-}
-
-std::string commadraw(std::string_view digits) {
-  // A "," before every group of three digits counted from the right.
-  const std::size_t n = digits.size();
-  std::string t;
-  t.reserve(n + n / 3);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) t += ',';
-    t += digits[i];
-  }
-  return t;
-}
-
-std::string commadraw(std::uint64_t value) {
-  return commadraw(std::to_string(value));
 }
 
 double maxmin(double a, double b, int which) {

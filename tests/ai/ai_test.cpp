@@ -39,7 +39,7 @@ TEST_P(HoldBackTest, FirstMoveAfterTheFade) {
     } else {
       // A kick-off after a goal: fade out, reset, fade in.
       ctrl().on = 1;
-      ctrl().enddo = 0;
+      ctrl().enddo = SysIngame::Transition::kKickOff;
       h().run_until([&] { return ctrl().on == 0 && ctrl().alp < 1.5; }, 200);
       h().run_until([&] { return ctrl().alp == 0; }, 200);
     }
@@ -241,7 +241,7 @@ TEST_F(AiTest, AfterTheChangeOfEndsTheAiDrivesTheOtherBody) {
   start_play();
   const ObjId left = p1().id();
   ctrl().on = 1;
-  ctrl().enddo = 1;
+  ctrl().enddo = SysIngame::Transition::kQuarterEnd;
   h().run_until([&] { return gs().quarter == 2 && ctrl().alp == 0; }, 300);
   ASSERT_EQ(gs().optid[0], left);
 

@@ -77,7 +77,7 @@ TEST_F(BallTest, OneGoalPerGoalTimerAndTheOtherNotchDoesNotCount) {
   h().run(1);
   while (ball().goal_timer_running()) h().run(1);
   EXPECT_EQ(ctrl().on, 1);
-  EXPECT_EQ(ctrl().enddo, 0);
+  EXPECT_EQ(ctrl().enddo, SysIngame::Transition::kKickOff);
   EXPECT_EQ(gs().point2, 1);
   h().run(60);
   EXPECT_EQ(ctrl().on, 0);
@@ -99,7 +99,7 @@ TEST_F(BallTest, GoalTimerLastsThreeSecondsAndStartsTheFade) {
   EXPECT_EQ(ctrl().on, 0);
   h().run(1);
   EXPECT_EQ(ctrl().on, 1);
-  EXPECT_EQ(ctrl().enddo, 0);
+  EXPECT_EQ(ctrl().enddo, SysIngame::Transition::kKickOff);
 }
 
 TEST_F(BallTest, NetDampsOncePerEntryAndSoundsOnlyWhenFast) {

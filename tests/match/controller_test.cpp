@@ -21,7 +21,9 @@ namespace {
 
 struct FrameState {
   double alp;
-  int on, enddo, minute, quarter;
+  int on;
+  SysIngame::Transition enddo;
+  int minute, quarter;
   double second;
   std::string room, mdraw, sdraw;
 };
@@ -34,7 +36,9 @@ TEST_F(ControllerTest, UndisturbedMatchTimeline) {
   auto snap = [&] {
     const SysIngame* c = match_controller();
     if (!c)
-      return FrameState{0, 0, 0, gs().minute, gs().quarter, gs().second, eng().room(), "", ""};
+      return FrameState{
+          0,  0, SysIngame::Transition{}, gs().minute, gs().quarter, gs().second, eng().room(),
+          "", ""};
     return FrameState{c->alp,      c->on,        c->enddo, gs().minute, gs().quarter,
                       gs().second, eng().room(), c->mdraw, c->sdraw};
   };
@@ -50,7 +54,7 @@ TEST_F(ControllerTest, UndisturbedMatchTimeline) {
 
   // Opening: 60 frames of fade-in, the clock standing at 0.
   EXPECT_DOUBLE_EQ(f[0].alp, 1.5);
-  EXPECT_EQ(f[0].enddo, -1);
+  EXPECT_EQ(f[0].enddo, SysIngame::Transition::kOpening);
   for (int n = 1; n < 60; ++n) EXPECT_GT(f[n].alp, 0) << n;
   EXPECT_DOUBLE_EQ(f[60].alp, 0);
   EXPECT_DOUBLE_EQ(f[60].second, 0);
@@ -62,7 +66,7 @@ TEST_F(ControllerTest, UndisturbedMatchTimeline) {
   EXPECT_DOUBLE_EQ(f[3660].second, 0);
   EXPECT_EQ(f[3659].on, 0);
   EXPECT_EQ(f[3660].on, 1);
-  EXPECT_EQ(f[3660].enddo, 1);
+  EXPECT_EQ(f[3660].enddo, SysIngame::Transition::kQuarterEnd);
   // Each game-minute is exactly 180 frames.
   for (int m = 1; m < 20; ++m) {
     EXPECT_EQ(f[60 + 180 * m - 1].minute, m - 1) << m;
@@ -95,7 +99,7 @@ TEST_F(ControllerTest, UndisturbedMatchTimeline) {
   EXPECT_EQ(f[pinned - 1].minute, 39);
   EXPECT_LT(f[pinned - 1].second, 59);
   EXPECT_EQ(f[pinned + 1].on, 1);
-  EXPECT_EQ(f[pinned + 1].enddo, 2);
+  EXPECT_EQ(f[pinned + 1].enddo, SysIngame::Transition::kMatchEnd);
   for (int n = pinned; n < pinned + 61; ++n) {
     EXPECT_EQ(f[n].minute, 39) << n;
     EXPECT_DOUBLE_EQ(f[n].second, 59) << n;
@@ -133,7 +137,7 @@ TEST_F(ControllerTest, ChangeOfEndsMovesThePlayerAndTheBonus) {
   g.second = 59.9;
   h().run(1);
   EXPECT_EQ(ctrl().on, 1);
-  EXPECT_EQ(ctrl().enddo, 1);
+  EXPECT_EQ(ctrl().enddo, SysIngame::Transition::kQuarterEnd);
   h().run(59);
   EXPECT_EQ(g.quarter, 1);
   h().run(1);
@@ -213,7 +217,7 @@ TEST_F(ControllerTest, GoalAtTheEndStopsTheClockThenTheMatchEndsAt1959) {
   h().run(179);
   EXPECT_DOUBLE_EQ(g.second, 58);
   EXPECT_EQ(ctrl().on, 1);
-  EXPECT_EQ(ctrl().enddo, 0);
+  EXPECT_EQ(ctrl().enddo, SysIngame::Transition::kKickOff);
   h().run(119);
   EXPECT_DOUBLE_EQ(ctrl().alp, 0);
   EXPECT_DOUBLE_EQ(ball().x, 1050);
@@ -221,7 +225,7 @@ TEST_F(ControllerTest, GoalAtTheEndStopsTheClockThenTheMatchEndsAt1959) {
   h().run(3);
   EXPECT_DOUBLE_EQ(g.second, 59);
   h().run(1);
-  EXPECT_EQ(ctrl().enddo, 2);
+  EXPECT_EQ(ctrl().enddo, SysIngame::Transition::kMatchEnd);
   h().run(61);
   EXPECT_EQ(eng().room(), "rm_result");
   EXPECT_EQ(g.point2, 1);

@@ -170,7 +170,7 @@ TEST_F(DisplayTest, ClockShowsTwentyInTheFirstFadeAndStopsAtNineteenFiftyNine) {
     gs().minute = 39;
     gs().second = 57;
     ctrl().refresh_minute();
-    h().run_until([&] { return ctrl().enddo == 2; }, 400);
+    h().run_until([&] { return ctrl().enddo == SysIngame::Transition::kMatchEnd; }, 400);
     const Records& q2 = drawn();
     // After the change of ends player1 carries the opponent's planet.
     EXPECT_NE(find_text(q2, style == 1 ? "19   :   59" : "19m 59s (2)#MOON 0 : 0 EARTH"), nullptr);

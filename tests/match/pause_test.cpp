@@ -136,7 +136,7 @@ TEST_F(PauseTest, BackDuringTheGoalFadePausesButTheButtonDoesNot) {
   start_play();
   ball().set_timer(Ball::kGoalTimer, 1);
   h().run_until([&] { return ctrl().on == 1 && fgt(ctrl().alp, 0.1); }, 20);
-  ASSERT_EQ(ctrl().enddo, 0);
+  ASSERT_EQ(ctrl().enddo, SysIngame::Transition::kKickOff);
   tap(kButtonX, kButtonY);
   EXPECT_EQ(pz().pause, 0);
   h().key_down(Key::Backspace);

@@ -205,7 +205,7 @@ TEST_F(TouchTest, FadeReleasesBothControls) {
   ASSERT_TRUE(shot().held());
   ASSERT_DOUBLE_EQ(shot().alpha, 0.75);
   ctrl().on = 1;
-  ctrl().enddo = 0;
+  ctrl().enddo = SysIngame::Transition::kKickOff;
   h().run(2);
   EXPECT_FALSE(joy().held());
   EXPECT_FALSE(shot().held());

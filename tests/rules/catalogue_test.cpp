@@ -8,6 +8,7 @@
 
 #include "match/formulas.h"
 #include "platform/context.h"
+#include "rules/number_text.h"
 #include "state/game_state.h"
 
 namespace ok {
@@ -191,8 +192,8 @@ TEST_F(CatalogueTest, GeometryHelpers) {
   EXPECT_DOUBLE_EQ(point_direction(0, 0, -10, 0), 180);
   EXPECT_DOUBLE_EQ(point_direction(0, 0, 0, 10), 270);
   EXPECT_NEAR(lengthdir_y(2, 90), -2, 1e-12);
-  EXPECT_EQ(group_digits("1234567"), "1,234,567");
-  EXPECT_EQ(group_digits("123"), "123");
+  EXPECT_EQ(commadraw(std::string_view("1234567")), "1,234,567");
+  EXPECT_EQ(commadraw(std::string_view("123")), "123");
 }
 
 }  // namespace
