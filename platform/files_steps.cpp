@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "platform/context.h"
 #include "platform/detail/files_impl.h"
 
 namespace ok::files::detail {
@@ -13,8 +14,7 @@ namespace ok::files::detail {
 namespace fs = std::filesystem;
 
 State& state() {
-  static State s;
-  return s;
+  return Context::current().get<State>();
 }
 
 bool fail(std::string what, int err) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/context.h"
 #include "platform/files.h"
 #include "state/game_state.h"
 #include "state/hooks.h"
@@ -24,8 +25,7 @@ struct Session {
 };
 
 Session& session() {
-  static Session s;
-  return s;
+  return Context::current().get<Session>();
 }
 
 SaveFailure failure_of(int err) {
