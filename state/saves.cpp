@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/base64.h"
+#include "platform/context.h"
 #include "platform/files.h"
 #include "platform/reals.h"
 #include "state/byte_io.h"
@@ -26,9 +27,11 @@ constexpr std::size_t kMaxKeptNickText = 64;
 /// The stored text of a nickname that was damaged on disk, while the player
 /// has not entered a new one: profile saves keep it, so that ending the
 /// program before the answer does not turn the profile into a first run.
+struct DamagedNick {
+  std::string text;
+};
 std::string& damaged_nick_text() {
-  static std::string text;
-  return text;
+  return Context::current().get<DamagedNick>().text;
 }
 
 std::string coupon_file(std::string_view type) {
