@@ -19,6 +19,7 @@
 #include "platform/data_dir.h"
 #include "platform/engine.h"
 #include "platform/files.h"
+#include "platform/link.h"
 #include "platform/sdl_events.h"
 #include "platform/settings.h"
 #include "state/game_state.h"
@@ -33,7 +34,30 @@ struct Cli {
   long long frames = 0;
   std::optional<std::uint64_t> seed;
   std::vector<std::string> sets;
+  std::vector<int> host;
+  std::string join;
 };
+
+constexpr int kDefaultLinkPort = 8480;
+
+// "HOST[:PORT]" for --join; the link reaches copies of the game on this
+// machine only.
+std::optional<std::string> join_address(const std::string& s) {
+  std::string host = s, port = std::to_string(kDefaultLinkPort);
+  if (const auto colon = s.rfind(':'); colon != std::string::npos) {
+    host = s.substr(0, colon);
+    port = s.substr(colon + 1);
+  }
+  if (host == "localhost") host = "127.0.0.1";
+  int p = 0;
+  char extra = 0;
+  if (std::sscanf(port.c_str(), "%d%c", &p, &extra) != 1 || p < 1 || p > 65535) return std::nullopt;
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (std::sscanf(host.c_str(), "%u.%u.%u.%u%c", &a, &b, &c, &d, &extra) != 4 || a != 127 ||
+      b > 255 || c > 255 || d > 255)
+    return std::nullopt;
+  return host + ":" + std::to_string(p);
+}
 
 int fail(const std::string& msg, int code = 2) {
   std::fprintf(stderr, "orbitkick: %s\n", msg.c_str());
@@ -88,6 +112,11 @@ int app_main(int argc, char** argv) {
                "Open the display, print which renderer draws it and why, and exit");
   app.set_version_flag("--version", "orbitkick " OK_VERSION, "Print the version and exit");
   app.footer(help_footer(default_save_dir(), default_config_file()));
+  CLI::Option* host =
+      app.add_option("--host", c.host, "Host a head-to-head match, listening on PORT (8480)")
+          ->expected(0, 1)
+          ->check(CLI::Range(1, 65535));
+  app.add_option("--join", c.join, "Join a head-to-head match at HOST[:PORT] on this machine");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -121,6 +150,24 @@ int app_main(int argc, char** argv) {
     return fail("--display wants WxH, for example 1920x1080, not " + display);
   so.seed = c.seed ? c.seed : script.seed;
   so.room = c.room;
+  const bool hosting = host->count() > 0;
+  if ((hosting || !c.join.empty()) && !c.room.empty())
+    return fail("--host and --join choose their own screen; leave out --room");
+  if (hosting && !c.join.empty()) return fail("--host and --join exclude each other");
+  if (hosting || !c.join.empty()) {
+    LinkConfig lc = link().config();
+    if (hosting) {
+      lc.listen_ports = {c.host.empty() ? kDefaultLinkPort : c.host.front()};
+      so.room = "rm_bt_server";
+    } else {
+      const auto to = join_address(c.join);
+      if (!to) return fail("--join wants HOST[:PORT] on this machine, such as 127.0.0.1:8480");
+      lc.connect_to = *to;
+      lc.listen_ports = {0};
+      so.room = "rm_bt_client";
+    }
+    link().configure(std::move(lc));
+  }
   for (const std::string& s : c.sets) {
     auto eq = s.find('=');
     if (eq == std::string::npos || eq == 0) return fail("--set wants FIELD=VALUE, not " + s);
@@ -272,6 +319,11 @@ int app_main(int argc, char** argv) {
       bool typing = false;
       for (const Dialog& d : eng.dialogs().open()) typing |= d.kind == Dialog::Kind::TextEntry;
       set_text_input(typing);
+    }
+    // A link match holds frames back until the other side's input is in.
+    if (!eng.frame_ready()) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      continue;
     }
     eng.run_frame();
     if (!c.headless) {

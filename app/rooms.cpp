@@ -11,6 +11,7 @@
 #include "economy/market.h"
 #include "economy/money_screen.h"
 #include "economy/training.h"
+#include "link/sys_bt_peer.h"
 #include "link/sys_bt_set.h"
 #include "match/rm_ingame.h"
 #include "platform/engine.h"
@@ -48,6 +49,9 @@ const RoomEntry kRooms[] = {
     {"rm_smoney", [] { engine().create<SysSmoney>(0, 0); }, false},
     {"rm_credit", [] { engine().create<SysCredit>(0, 0); }, false},
     {"rm_bt_set", rm_bt_set_create, false},
+    // The head-to-head screens, reached only with --host and --join.
+    {"rm_bt_server", rm_bt_server_create, false},
+    {"rm_bt_client", rm_bt_client_create, false},
 };
 
 }  // namespace

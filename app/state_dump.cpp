@@ -3,6 +3,7 @@
 #include <fstream>
 #include <string>
 
+#include "link/sys_netplay.h"
 #include "platform/context.h"
 #include "platform/engine.h"
 #include "platform/files.h"
@@ -44,6 +45,22 @@ nlohmann::json state_dump() {
   if (e.audio().effects_total() > e.audio().effects_played().size())
     j["sounds_total"] = e.audio().effects_total();
   if (e.room() == "rm_ingame" && bodies_provider()) j["bodies"] = bodies_provider()();
+  // Only while a head-to-head link is up, so other dumps stay as they were.
+  if (const SysNetplay* n = e.first<SysNetplay>()) {
+    nlohmann::json np;
+    np["server"] = n->server;
+    np["phase"] = n->phase == SysNetplay::Phase::kMatch ? "match" : "lobby";
+    np["ready"] = n->ready;
+    np["peer_ready"] = n->peer_ready;
+    np["peer_nick"] = n->peer ? n->peer->nick : "";
+    np["delay"] = n->delay;
+    np["match_frame"] = n->match_frame;
+    np["checks_matched"] = n->checks_matched;
+    np["refused"] = n->refused;
+    np["held"] = n->held;
+    if (n->last) np["last"] = {n->last->mine, n->last->theirs};
+    j["netplay"] = np;
+  }
   return j;
 }
 

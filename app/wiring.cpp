@@ -6,6 +6,7 @@
 #include "app/sys_pers.h"
 #include "campaign/sys_tutorial.h"
 #include "link/sys_bluetooth.h"
+#include "link/sys_netplay.h"
 #include "match/display.h"
 #include "match/match_dump.h"
 #include "match/match_hooks.h"
@@ -58,6 +59,14 @@ void wire_game() {
   set_options_applier([](const GameState& g) { apply_music_gain(g); });
   lobby_hooks().start_review_timer = [] {
     if (SysPers* p = sys_pers()) p->start_review_timer();
+  };
+  // A head-to-head match over the link: its settings and its end.
+  h.net_match = []() -> const NetMatch* {
+    const SysNetplay* n = engine().first<SysNetplay>();
+    return n ? n->current_match() : nullptr;
+  };
+  h.net_match_over = [] {
+    if (SysNetplay* n = engine().first<SysNetplay>()) n->match_over();
   };
   // Every entry to the lobby ends the two-device link.
   lobby_hooks().close_link = close_link;

@@ -1,6 +1,7 @@
 #include "link/sys_bluetooth.h"
 
 #include "link/link_texts.h"
+#include "link/sys_netplay.h"
 #include "platform/engine.h"
 #include "platform/link.h"
 #include "state/game_state.h"
@@ -64,6 +65,7 @@ void close_link() {
   l.close_socket();
   l.disable();
   for (SysBluetooth* b : engine().all<SysBluetooth>()) b->destroy();
+  for (SysNetplay* n : engine().all<SysNetplay>()) n->destroy();
 }
 
 }  // namespace ok

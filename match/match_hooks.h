@@ -13,6 +13,7 @@
 namespace ok {
 
 class SysIngame;
+struct NetMatch;
 
 /// Screen positions (relative to the view's top-left corner) of the on-screen controls.
 struct ControlPositions {
@@ -42,6 +43,12 @@ struct MatchHooks {
   /// the black fade veil.
   std::function<void(SysIngame&)> draw_world;
   std::function<void(SysIngame&)> draw_overlay;
+  /// The link match being played (match/net_match.h), or nullptr for an
+  /// ordinary match.
+  std::function<const NetMatch*()> net_match;
+  /// End of a link match, fully black: takes the place of the saves, the
+  /// reward and the result screen, and leads back to the link screens.
+  std::function<void()> net_match_over;
 };
 
 /// The hooks of this run.

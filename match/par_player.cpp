@@ -79,13 +79,36 @@ void ParPlayer::rebuild_fixture() {
 bool ptf(int kind, ParPlayer& body) {
   if (!ptf(kind, static_cast<PlanetRecord&>(body))) return false;
   if (!Engine::exists() || engine().room() != "rm_ingame") return true;
-  if (body.is_player()) {
+  // In a link match the other player's body is trained too, by its owner.
+  const NetMatch* net = net_match();
+  if (body.is_player() || net) {
     double* stats[kStats] = {&body.spp, &body.mxspp, &body.gvp, &body.fnsp, &body.shtp};
-    for (int i = 0; i < kStats; ++i)
-      *stats[i] = std::min(20.0, *stats[i] + 0.25 * gs().stat[kind][i]);
+    for (int i = 0; i < kStats; ++i) {
+      const int level = body.is_player() ? gs().stat[kind][i] : net->peer_stats[i];
+      *stats[i] = std::min(20.0, *stats[i] + 0.25 * level);
+    }
   }
   body.rebuild_fixture();
   return true;
+}
+
+SteerCmd local_steer(const ParPlayer& me) {
+  SteerCmd c;
+  c.dir = me.dir;
+  c.dis = me.dis;
+  const Input& in = engine().input();
+  const auto bit = [&](Key k, SteerCmd::Bit b) {
+    if (in.key_held(k)) c.bits |= b;
+  };
+  bit(Key::W, SteerCmd::kUp);
+  bit(Key::S, SteerCmd::kDown);
+  bit(Key::A, SteerCmd::kLeft);
+  bit(Key::D, SteerCmd::kRight);
+  bit(Key::F, SteerCmd::kCharge);
+  if (in.key_released(Key::F)) c.bits |= SteerCmd::kFire;
+  c.sx = in.stick_x();
+  c.sy = in.stick_y();
+  return c;
 }
 
 void ParPlayer::on_create() {
@@ -133,21 +156,22 @@ void ParPlayer::on_step() {
   if (!w) return;
   double nvx = w->vx(body), nvy = w->vy(body);
 
-  // Steering: joystick, keys and a gamepad's stick add up.
-  if (is_player()) {
+  // Steering: joystick, keys and a gamepad's stick add up. A link match steers both bodies
+  // by the commands both sides agreed on for this frame.
+  if (cmd || is_player()) {
+    const SteerCmd c = cmd ? *cmd : local_steer(*this);
     const double step = rpc(spp);
-    if (fgt(dis, 0)) {
-      nvx += lengthdir_x(step, dir);
-      nvy += lengthdir_y(step, dir);
+    if (fgt(c.dis, 0)) {
+      nvx += lengthdir_x(step, c.dir);
+      nvy += lengthdir_y(step, c.dir);
     }
-    const Input& in = engine().input();
-    if (in.key_held(Key::W)) nvy -= step;
-    if (in.key_held(Key::S)) nvy += step;
-    if (in.key_held(Key::A)) nvx -= step;
-    if (in.key_held(Key::D)) nvx += step;
+    if (c.has(SteerCmd::kUp)) nvy -= step;
+    if (c.has(SteerCmd::kDown)) nvy += step;
+    if (c.has(SteerCmd::kLeft)) nvx -= step;
+    if (c.has(SteerCmd::kRight)) nvx += step;
     // A gamepad's stick steers like the on-screen joystick, by how far it is pushed.
-    nvx += step * in.stick_x();
-    nvy += step * in.stick_y();
+    nvx += step * c.sx;
+    nvy += step * c.sy;
   }
 
   // Speed cap, on each axis on its own.
@@ -168,10 +192,10 @@ void ParPlayer::on_step() {
     const double pull = std::hypot(nvx, nvy) / 250.0 + ball_gap() / 1000.0;
     const double toward = point_direction(b->x, b->y, x, y);
     w->apply_impulse(b->body, lengthdir_x(pull, toward), lengthdir_y(pull, toward), b->x, b->y);
-    if (is_player()) {
-      const Input& in = engine().input();
-      if (in.key_held(Key::F)) sgage = charge_step(sgage);
-      if (in.key_released(Key::F)) set_timer(kShotTimer, 1);
+    if (cmd || is_player()) {
+      const SteerCmd c = cmd ? *cmd : local_steer(*this);
+      if (c.has(SteerCmd::kCharge)) sgage = charge_step(sgage);
+      if (c.has(SteerCmd::kFire)) set_timer(kShotTimer, 1);
     }
   } else {
     sgage = 0;

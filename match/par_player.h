@@ -6,8 +6,10 @@
 // player's body and rebuilds the body's fixture.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "match/net_match.h"
 #include "match/par_collision.h"
 #include "rules/catalogue.h"
 
@@ -40,6 +42,9 @@ class ParPlayer : public ParCollision, public PlanetRecord {
   double dir = 0, dis = 0;
   /// Strength of the last shot (N), for the display of tests and tools.
   double last_shot = 0;
+  /// In a link match, this frame's steering of this body, in place of the
+  /// keys and the joystick (set before the bodies' step).
+  std::optional<SteerCmd> cmd;
 
   /// Direction the body faces when standing: 0 for player1, 180 for player2.
   virtual double rest_dir() const = 0;
@@ -88,6 +93,10 @@ class Player2 : public ParPlayer {
 /// match room also the training bonus (on the player's body only) and a new
 /// fixture. A kind outside 0..14 changes nothing.
 bool ptf(int kind, ParPlayer& body);
+
+/// What this device's keys and joystick ask of `me` this frame; the touch
+/// shot control is added by its caller.
+SteerCmd local_steer(const ParPlayer& me);
 
 /// The ball of the match, or nullptr.
 Ball* match_ball();

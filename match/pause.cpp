@@ -4,6 +4,7 @@
 
 #include "match/frameskip.h"
 #include "match/music_tracks.h"
+#include "match/net_match.h"
 #include "match/rm_ingame.h"
 #include "match/sys_ingame.h"
 #include "match/touch_controls.h"
@@ -108,6 +109,8 @@ bool Pause::on_button(double sx, double sy) const {
 }
 
 void Pause::on_step() {
+  // Neither side can stop a link match for both: the link offers leaving it.
+  if (net_match()) return;
   const Input& in = engine().input();
   // The keys work at any time, fades included.
   if (in.key_pressed(Key::Pause)) {  // a gamepad's Start: pause and go on
@@ -250,7 +253,9 @@ void Pause::answer_yes(int question) {
 }
 
 void Pause::on_room_start() {
-  if (!frameskip()) engine().create<SysFrameskip>(0, 0);
+  // Both copies of a link match keep 60 frames per second in step with
+  // each other; skipping frames on one would part them.
+  if (!frameskip() && !net_match()) engine().create<SysFrameskip>(0, 0);
 }
 
 void Pause::on_room_end() {
@@ -265,6 +270,7 @@ void Pause::on_room_end() {
 }
 
 void Pause::on_draw() {
+  if (net_match()) return;
   Engine& e = engine();
   Gfx& g = e.gfx();
   const View& v = e.view();

@@ -10,6 +10,7 @@
 #include "match/block.h"
 #include "match/goal.h"
 #include "match/match_hooks.h"
+#include "match/net_match.h"
 #include "match/par_player.h"
 #include "match/par_ui.h"
 #include "match/sys_pitch.h"
@@ -100,8 +101,12 @@ void SysIngame::on_create() {
 
   if (e.device().online()) e.services().ads.load();
 
-  g.state = 1;
-  state_save();
+  // A link match is no career match: it leaves the saved flag alone.
+  const NetMatch* net = net_match();
+  if (!net) {
+    g.state = 1;
+    state_save();
+  }
 
   if (tutorial_match_lesson(g.tuto)) {
     g.tuto = kTutoMove;
@@ -139,7 +144,7 @@ void SysIngame::on_create() {
 
   if (fancy()) set_timer(kScoreboardTimer, 3 * e.fps() + 60);
 
-  if (match_hooks().create_ai) match_hooks().create_ai();
+  if (match_hooks().create_ai && !net) match_hooks().create_ai();
 
   PhysicsWorld& world = e.create_physics();
   world.set_fps(e.fps());
@@ -173,29 +178,36 @@ void SysIngame::build_arena() {
   auto& p1 = e.create<Player1>(w / 2.0 - kKickoffOffset, h / 2.0);
   auto& p2 = e.create<Player2>(w / 2.0 + kKickoffOffset, h / 2.0);
 
+  // In a link match the client steers player2; its opponent is the other
+  // player's planet.
+  const NetMatch* net = net_match();
+  ParPlayer& mine = net && net->client ? static_cast<ParPlayer&>(p2) : p1;
+  ParPlayer& theirs = net && net->client ? static_cast<ParPlayer&>(p1) : p2;
   g.hoa = 1;
-  g.mytid[0] = p1.id();
-  g.optid[0] = p2.id();
+  g.mytid[0] = mine.id();
+  g.optid[0] = theirs.id();
   g.mytimg[0] = g.meplanet;
-  g.optimg[0] = g.planet;
-
-  p1.kind = g.mytimg[0];
-  ptf(p1.kind, p1);
+  g.optimg[0] = net ? net->peer_kind : g.planet;
   g.mytnick[0] = g.nick;
-  p1.ndraw = g.mytnick[0];
+  g.optnick[0] = net ? net->peer_nick : std::string(planet_name(g.optimg[0]));
 
-  p2.kind = g.optimg[0];
-  ptf(p2.kind, p2);
-  g.optnick[0] = std::string(planet_name(g.optimg[0]));
-  p2.ndraw = g.optnick[0];
+  // Left body first on every side: the physics world must be built in the
+  // same order on both copies of a link match.
+  for (ParPlayer* p : {static_cast<ParPlayer*>(&p1), static_cast<ParPlayer*>(&p2)}) {
+    const bool me = p == &mine;
+    p->kind = me ? g.mytimg[0] : g.optimg[0];
+    ptf(p->kind, *p);
+    p->ndraw = me ? g.mytnick[0] : g.optnick[0];
+  }
 }
 
 void SysIngame::deferred_setup() {
   GameState& g = gs();
+  const NetMatch* net = net_match();
   if (Ball* b = match_ball()) {
     BallFixture fix;
-    mtf(g.pitch, fix);
-    btf(g.ball, *b, fix);
+    mtf(net ? net->pitch : g.pitch, fix);
+    btf(net ? net->ball : g.ball, *b, fix);
     b->rebuild_fixture(fix);
   }
   const int frame = g.mapcol == kWhite ? 0 : 1;
@@ -358,6 +370,10 @@ void SysIngame::run_transition() {
       }
       break;
     case Transition::kMatchEnd: {
+      if (net_match()) {
+        if (match_hooks().net_match_over) match_hooks().net_match_over();
+        break;
+      }
       // The cleared flag and the payout go to disk in one commit.
       SaveGroup group;
       g.state = 0;

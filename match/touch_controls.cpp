@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "match/formulas.h"
+#include "match/net_match.h"
 #include "match/par_player.h"
 #include "match/sys_ingame.h"
 #include "match/touch_geometry.h"
@@ -190,7 +191,9 @@ void Shot::on_step() {
     return;
   }
   const Input& in = engine().input();
-  ParPlayer* me = my_body();
+  // A link match steers the body by the command both sides agree on.
+  ParPlayer* me = net_match() ? nullptr : my_body();
+  fired = false;
   const Box box = sprite_box("spr_shot", {kShotW, kShotH, kShotOrigX, kShotOrigY});
   for (int f = 0; f < Input::kFingers; ++f) {
     if (in.touch_pressed(f)) {
@@ -208,6 +211,7 @@ void Shot::on_step() {
     }
     if (press[f] == 1 && ::ok::let_go(in, f)) {
       press[f] = 0;
+      fired = net_match() != nullptr;
       let_go(me);
       break;
     }

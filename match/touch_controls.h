@@ -54,6 +54,9 @@ class Shot : public ParUI {
  public:
   std::array<int, Input::kFingers> press{};
   double alpha = 0.4;
+  /// In a link match the control does not act on the body itself: it was
+  /// let go this frame (the link sends it with the frame's command).
+  bool fired = false;
 
   bool held() const;
   void release();

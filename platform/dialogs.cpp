@@ -123,6 +123,16 @@ int Dialogs::text_entry(const std::string& prompt, const std::string& default_te
   return open_dialog({Dialog::Kind::TextEntry, 0, prompt, default_text, korean});
 }
 
+bool Dialogs::close_message(int handle) {
+  for (std::size_t i = 0; i < open_.size(); ++i) {
+    if (open_[i].handle == handle && open_[i].kind == Dialog::Kind::Message) {
+      close(i, 1, {});
+      return true;
+    }
+  }
+  return false;
+}
+
 void Dialogs::close(std::size_t i, int status, std::string text) {
   AsyncEvent e;
   e.kind = AsyncEvent::Kind::Dialog;

@@ -43,6 +43,9 @@ class Dialogs {
   bool answer_text(const std::string& text);
   bool cancel_text();
   bool dismiss_message();
+  /// Closes the message with this handle, as if it was dismissed, when it is
+  /// still open (a notice whose reason went away); false otherwise.
+  bool close_message(int handle);
 
   /// Feeds this frame's input to the topmost dialog (touch on its buttons,
   /// typed text, Backspace, Enter, Escape). Screen size W x H.

@@ -150,6 +150,10 @@ class Engine {
   void post_async(AsyncEvent e);
   /// Runs one whole frame.
   void run_frame();
+  /// Holds frames back while it answers false (a link match waiting for the
+  /// other side); the loop asks before each frame.
+  void set_frame_gate(std::function<bool()> gate) { gate_ = std::move(gate); }
+  bool frame_ready() { return !gate_ || gate_(); }
   void request_quit() { quit_ = true; }
   bool quit_requested() const { return quit_; }
   /// A stall of this frame (ms), applied to the clock during drawing.
@@ -189,6 +193,7 @@ class Engine {
   bool quit_ = false;
   long long stall_ms_ = 0;
   std::vector<Object*> draw_order_;  ///< reused by every frame's draw
+  std::function<bool()> gate_;
   std::vector<InputEvent> pending_input_;
   std::vector<AsyncEvent> pending_async_;
   std::function<void(long long)> feed_, done_;

@@ -118,6 +118,12 @@ bool LinkMessage::put_double(double v) {
   return true;
 }
 
+bool LinkMessage::put_bytes(std::string_view b) {
+  if (bytes_.size() + b.size() > capacity_) return false;
+  bytes_ += b;
+  return true;
+}
+
 bool LinkMessage::put_string(std::string_view s) {
   if (s.find('\0') != std::string_view::npos) return false;
   if (bytes_.size() + s.size() + 1 > capacity_) return false;

@@ -45,6 +45,8 @@ struct LinkConfig {
   std::vector<int> probe_ports;
   /// Own device name; empty gives "Orbitkick " + the port.
   std::string name;
+  /// Where the client side of a head-to-head match connects ("HOST:PORT").
+  std::string connect_to;
   int discovery_ms = 1500;
   /// A connection whose peer has not proved itself by then is dropped.
   int handshake_ms = 3000;
@@ -64,6 +66,8 @@ class LinkMessage {
   bool put_double(double v);
   /// False (nothing appended) when it would not fit or holds a NUL.
   bool put_string(std::string_view s);
+  /// Raw bytes as they stand; false (nothing appended) when they would not fit.
+  bool put_bytes(std::string_view b);
   const std::string& bytes() const { return bytes_; }
   std::size_t capacity() const { return capacity_; }
 

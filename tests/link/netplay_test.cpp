@@ -1,0 +1,406 @@
+// Head-to-head over the link with real copies of the game on loopback: a
+// whole match played in step, the same through a slow and jittery relay, a
+// cut link, a peer that falls silent, and a peer that lies or breaks the
+// protocol (this test itself, speaking through the real link layer).
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "link/link_texts.h"
+#include "link/net_messages.h"
+#include "link/sys_bluetooth.h"
+#include "platform/link.h"
+#include "support/game_process.h"
+#include "support/temp_dir.h"
+
+namespace ok {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A loopback port nobody listens on right now.
+int free_port() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
+
+nlohmann::json read_json(const fs::path& p) {
+  std::ifstream f(p);
+  if (!f) return nlohmann::json::object();
+  return nlohmann::json::parse(f, nullptr, false);
+}
+
+void write(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p) << text;
+}
+
+// Ready at once; a few keys to move the ball about; a dump after the match.
+// Lobby frames wait for the peer, so the match starts within a few frames of
+// the same one on every run.
+// A dump at frame 400 tells the test that the match is under way; the one
+// after the match is the result. The test stops both copies once both have
+// written it, so neither sees the other leave before its own dump.
+std::string script(const std::string& keys, long long end_frame) {
+  std::multimap<long long, std::string> lines;
+  std::istringstream in("20 key_down Enter\n22 key_up Enter\n" + keys + "400 dump playing.json\n" +
+                        std::to_string(end_frame) + " dump end.json\n");
+  for (std::string l; std::getline(in, l);) lines.emplace(std::stoll(l), l);
+  std::string out;
+  for (const auto& [frame, l] : lines) out += l + "\n";
+  return out;
+}
+
+bool appears(const fs::path& p, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (fs::exists(p)) return true;
+    std::this_thread::sleep_for(2ms);
+  }
+  return false;
+}
+
+// In its own folder, in English.
+bool start(test::GameProcess& p, const fs::path& dir, const std::vector<std::string>& args) {
+  fs::create_directories(dir);
+  return p.start(args, dir / "err.txt", dir, {"LANG=C", "LC_ALL="});
+}
+
+std::vector<std::string> side_args(const std::string& role, const std::string& nick,
+                                   const std::string& planet) {
+  return {"--headless", "--save-dir", "save",  "--seed",       "3",     role,
+          "--set",      "tuto=13",    "--set", "nick=" + nick, "--set", "meplanet=" + planet,
+          "--script",   "s.txt"};
+}
+
+struct Pair {
+  test::TempDir dir;
+  test::GameProcess host, guest;
+  fs::path host_dir() const { return dir.path() / "host"; }
+  fs::path guest_dir() const { return dir.path() / "guest"; }
+
+  void start(int port, int join_port, long long end_frame) {
+    write(host_dir() / "s.txt", script("200 key_down D\n1400 key_up D\n1500 key_down F\n"
+                                       "1560 key_up F\n5000 key_down S\n5400 key_up S\n",
+                                       end_frame));
+    write(guest_dir() / "s.txt",
+          script("300 key_down A\n2000 key_up A\n4000 key_down W\n4300 key_up W\n", end_frame));
+    auto h = side_args("--host", "Alpha", "0");
+    h.insert(h.begin() + 6, std::to_string(port));
+    ASSERT_TRUE(start(host, host_dir(), h));
+    auto g = side_args("--join", "Bravo", "3");
+    g.insert(g.begin() + 6, "127.0.0.1:" + std::to_string(join_port));
+    ASSERT_TRUE(start(guest, guest_dir(), g));
+  }
+  // Both wrote their result dump in time (then both are stopped).
+  bool finish(std::chrono::milliseconds limit) {
+    const bool done =
+        appears(host_dir() / "end.json", limit) && appears(guest_dir() / "end.json", 30s);
+    host.kill();
+    guest.kill();
+    return done;
+  }
+};
+
+// Both copies end the match on their own screens with the same score, every
+// frame's check compared and equal, nothing refused.
+void expect_same_match(const nlohmann::json& h, const nlohmann::json& g) {
+  ASSERT_TRUE(h.contains("netplay")) << h.dump();
+  ASSERT_TRUE(g.contains("netplay")) << g.dump();
+  EXPECT_EQ(h["room"], "rm_bt_server");
+  EXPECT_EQ(g["room"], "rm_bt_client");
+  EXPECT_EQ(h["state"]["point1"], g["state"]["point1"]);
+  EXPECT_EQ(h["state"]["point2"], g["state"]["point2"]);
+  const auto& hn = h["netplay"];
+  const auto& gn = g["netplay"];
+  ASSERT_TRUE(hn.contains("last") && gn.contains("last"));
+  EXPECT_EQ(hn["last"][0], gn["last"][1]);
+  EXPECT_EQ(hn["last"][1], gn["last"][0]);
+  EXPECT_EQ(hn["match_frame"], gn["match_frame"]);
+  // Each side compares every frame but the last `delay` ones, whose peer
+  // checks never come.
+  const long long frames = hn["match_frame"];
+  EXPECT_GT(frames, 7000);
+  EXPECT_GE(hn["checks_matched"].get<long long>(), frames - hn["delay"].get<long long>());
+  EXPECT_GE(gn["checks_matched"].get<long long>(), frames - gn["delay"].get<long long>());
+  EXPECT_EQ(hn["refused"], 0);
+  EXPECT_EQ(gn["refused"], 0);
+  EXPECT_TRUE(h["messages"].empty()) << h["messages"].dump();
+  EXPECT_TRUE(g["messages"].empty()) << g["messages"].dump();
+}
+
+TEST(Netplay, TwoCopiesPlayAWholeMatchInStep) {
+  Pair p;
+  const int port = free_port();
+  p.start(port, port, 8200);
+  ASSERT_TRUE(p.finish(120s)) << p.host.err_text() << p.guest.err_text();
+  expect_same_match(read_json(p.host_dir() / "end.json"), read_json(p.guest_dir() / "end.json"));
+}
+
+// A TCP relay that holds every chunk 50 ms +- 20 ms (in order), until cut.
+class Relay {
+ public:
+  Relay(int to_port) : to_(to_port) {
+    listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int one = 1;
+    ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(listen_, 4);
+    socklen_t len = sizeof a;
+    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { run(); });
+  }
+  ~Relay() {
+    stop_ = true;
+    thread_.join();
+    ::close(listen_);
+  }
+  int port() const { return port_; }
+  void cut() { cut_ = true; }
+
+ private:
+  struct Chunk {
+    std::chrono::steady_clock::time_point due;
+    std::string bytes;
+  };
+  void run() {
+    int a = -1, b = -1;
+    std::deque<Chunk> ab, ba;
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> jitter(-20, 20);
+    auto last_ab = std::chrono::steady_clock::now(), last_ba = last_ab;
+    const auto deadline = std::chrono::steady_clock::now() + 300s;
+    while (!stop_ && std::chrono::steady_clock::now() < deadline) {
+      if (cut_) {
+        if (a >= 0) ::close(a);
+        if (b >= 0) ::close(b);
+        a = b = -1;
+        std::this_thread::sleep_for(5ms);
+        continue;
+      }
+      if (a < 0) {
+        pollfd p{listen_, POLLIN, 0};
+        if (::poll(&p, 1, 5) <= 0) continue;
+        a = ::accept(listen_, nullptr, nullptr);
+        b = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(static_cast<std::uint16_t>(to_));
+        if (::connect(b, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+          ::close(a);
+          ::close(b);
+          a = b = -1;
+        }
+        continue;
+      }
+      pollfd fds[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
+      ::poll(fds, 2, 1);
+      const auto now = std::chrono::steady_clock::now();
+      char buf[4096];
+      const auto take = [&](int fd, std::deque<Chunk>& q, auto& last) {
+        const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (n == 0) closing_ = true;
+        if (n <= 0) return;
+        last = std::max(last, now + std::chrono::milliseconds(50 + jitter(rng)));
+        q.push_back({last, std::string(buf, static_cast<std::size_t>(n))});
+      };
+      if (fds[0].revents & (POLLIN | POLLHUP)) take(a, ab, last_ab);
+      if (fds[1].revents & (POLLIN | POLLHUP)) take(b, ba, last_ba);
+      for (auto* q : {&ab, &ba}) {
+        const int out = q == &ab ? b : a;
+        while (!q->empty() && q->front().due <= now) {
+          ::send(out, q->front().bytes.data(), q->front().bytes.size(), MSG_NOSIGNAL);
+          q->pop_front();
+        }
+      }
+      // One side closed: what was on its way still arrives, then the other
+      // side is closed too.
+      if (closing_ && ab.empty() && ba.empty()) cut_ = true;
+    }
+    if (a >= 0) ::close(a);
+    if (b >= 0) ::close(b);
+  }
+  int listen_ = -1, port_ = 0, to_ = 0;
+  std::atomic<bool> stop_{false}, cut_{false};
+  bool closing_ = false;
+  std::thread thread_;
+};
+
+TEST(Netplay, ThroughASlowJitteryRelayTheMatchStillCompletesInStep) {
+  Pair p;
+  const int port = free_port();
+  Relay relay(port);
+  p.start(port, relay.port(), 8200);
+  ASSERT_TRUE(p.finish(280s)) << p.host.err_text() << p.guest.err_text();
+  const auto h = read_json(p.host_dir() / "end.json");
+  expect_same_match(h, read_json(p.guest_dir() / "end.json"));
+  // The delay was chosen from the round trip the relay makes.
+  EXPECT_GE(h["netplay"]["delay"].get<int>(), 6);
+}
+
+TEST(Netplay, ACutLinkEndsTheMatchForBothWithTheMessage) {
+  Pair p;
+  const int port = free_port();
+  Relay relay(port);
+  p.start(port, relay.port(), 3000);
+  ASSERT_TRUE(appears(p.host_dir() / "playing.json", 60s));
+  relay.cut();
+  ASSERT_TRUE(p.finish(60s)) << p.host.err_text() << p.guest.err_text();
+  for (const fs::path& d : {p.host_dir(), p.guest_dir()}) {
+    const auto j = read_json(d / "end.json");
+    ASSERT_TRUE(j.contains("messages")) << d;
+    EXPECT_EQ(j["messages"], nlohmann::json::array({std::string(kBtDisconnected)})) << d;
+    // The link object's own screen, as on any lost connection.
+    EXPECT_EQ(j["room"], "rm_bt_set") << d;
+  }
+}
+
+TEST(Netplay, ASilentPeerHoldsTheMatchWithANoticeUntilItSpeaksAgain) {
+  Pair p;
+  const int port = free_port();
+  p.start(port, port, 9000);
+  ASSERT_TRUE(appears(p.guest_dir() / "playing.json", 60s));
+  p.guest.signal(SIGSTOP);
+  std::this_thread::sleep_for(4500ms);
+  p.guest.signal(SIGCONT);
+  ASSERT_TRUE(p.finish(120s)) << p.host.err_text() << p.guest.err_text();
+  const auto h = read_json(p.host_dir() / "end.json");
+  ASSERT_TRUE(h.contains("messages"));
+  ASSERT_EQ(h["messages"].size(), 1u) << h.dump();
+  EXPECT_NE(h["messages"][0].get<std::string>().find("not responding"), std::string::npos);
+  // The notice went away by itself and the match went on in step to its end.
+  EXPECT_TRUE(h["dialogs_open"].empty());
+  EXPECT_EQ(h["netplay"]["refused"], 0);
+  EXPECT_TRUE(h["netplay"].contains("last"));
+}
+
+// This test as the guest, through the real link layer.
+class FakeGuest {
+ public:
+  explicit FakeGuest(int port) {
+    LinkConfig c;
+    c.listen_ports = {0};
+    link_.configure(c);
+    link_.set_sink([this](AsyncEvent e) { events_.push_back(std::move(e)); });
+    link_.request_enable();
+    link_.set_service_uuid(kLinkUuid);
+    address_ = "127.0.0.1:" + std::to_string(port);
+  }
+  void send(const net::Message& m) { send_raw(net::encode(m)); }
+  void send_raw(const std::string& bytes) {
+    LinkMessage msg(Link::kMaxMessage);
+    ASSERT_TRUE(msg.put_bytes(bytes));
+    ASSERT_TRUE(link_.send(msg));
+  }
+  // Pumps the link until `pred` holds for a received message (answering
+  // round-trip probes on the way); false after the time limit.
+  template <class Pred>
+  bool until(Pred pred, std::chrono::milliseconds limit = 20s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      if (!link_.connected() && !connecting_) connecting_ = link_.connect(address_);
+      link_.poll();
+      while (!events_.empty()) {
+        AsyncEvent e = std::move(events_.front());
+        events_.pop_front();
+        if (e.what == link_event::kConnectFailed) connecting_ = false;
+        if (e.what == link_event::kConnected) connecting_ = false;
+        if (e.what != link_event::kMessage) {
+          if (pred(e, std::optional<net::Message>{})) return true;
+          continue;
+        }
+        auto d = net::decode(e.text);
+        if (d.message)
+          if (const auto* p = std::get_if<net::Ping>(&*d.message)) send(net::Pong{p->token});
+        if (pred(e, d.message)) return true;
+      }
+      std::this_thread::sleep_for(1ms);
+    }
+    return false;
+  }
+
+ private:
+  Link link_;
+  std::deque<AsyncEvent> events_;
+  std::string address_;
+  bool connecting_ = false;
+};
+
+TEST(Netplay, AHostRefusesBrokenMessagesAndStopsTheMatchOnAFalseCheck) {
+  test::TempDir dir;
+  const int port = free_port();
+  write(dir.path() / "s.txt",
+        "20 key_down Enter\n22 key_up Enter\n2000 dump end.json\n2001 quit\n");
+  auto args = side_args("--host", "Alpha", "0");
+  args.insert(args.begin() + 6, std::to_string(port));
+  test::GameProcess host;
+  ASSERT_TRUE(start(host, dir.path(), args));
+
+  FakeGuest guest(port);
+  ASSERT_TRUE(
+      guest.until([](const AsyncEvent& e, auto) { return e.what == link_event::kConnected; }));
+  net::Hello me;
+  me.kind = 2;
+  me.nick = "Mallory";
+  me.tutorial_done = true;
+  guest.send(me);
+  guest.send(net::Ready{true});
+  std::optional<net::Start> start;
+  ASSERT_TRUE(guest.until([&](const AsyncEvent&, const std::optional<net::Message>& m) {
+    if (m && std::holds_alternative<net::Start>(*m)) start = std::get<net::Start>(*m);
+    return start.has_value();
+  }));
+  const auto d = static_cast<std::uint32_t>(start->delay);
+  // Broken in four ways: too long, of another version, out of order, no number.
+  guest.send_raw(net::encode(me) + std::string(80, 'x'));
+  net::Hello other = me;
+  other.version = net::kVersion + 1;
+  guest.send(other);
+  guest.send(net::Input{d + 5, SteerCmd{}, 5, 1});
+  std::string nan_input = net::encode(net::Input{d + 1, SteerCmd{}, 1, 1});
+  nan_input.replace(9, 8, std::string("\0\0\0\0\0\0\xf8\x7f", 8));
+  guest.send_raw(nan_input);
+  // Then a well-formed command whose check cannot be the host's.
+  guest.send(net::Input{d + 1, SteerCmd{}, 1, 0xBAD});
+  std::optional<net::Desync> told;
+  ASSERT_TRUE(guest.until([&](const AsyncEvent&, const std::optional<net::Message>& m) {
+    if (m && std::holds_alternative<net::Desync>(*m)) told = std::get<net::Desync>(*m);
+    return told.has_value();
+  }));
+  EXPECT_EQ(told->frame, 1u);
+  EXPECT_EQ(host.wait_for(60s), 0) << host.err_text();
+  const auto j = read_json(dir.path() / "end.json");
+  EXPECT_EQ(j["room"], "rm_bt_server");
+  EXPECT_EQ(j["netplay"]["refused"], 4);
+  ASSERT_EQ(j["messages"].size(), 1u) << j.dump();
+  EXPECT_NE(j["messages"][0].get<std::string>().find("out of step"), std::string::npos);
+  EXPECT_NE(host.err_text().find("refused"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ok
