@@ -3,9 +3,10 @@
 #include "link/link_texts.h"
 #include "link/sys_bluetooth.h"
 #include "link/sys_netplay.h"
-#include "rules/catalogue.h"
 #include "platform/engine.h"
 #include "platform/link.h"
+#include "rules/catalogue.h"
+#include "ui/focus.h"
 
 namespace ok {
 namespace {
@@ -88,14 +89,14 @@ void SysBtPeer::toggle_ready() {
 
 void SysBtPeer::on_step() {
   step_menu_background();
-  if (tapped(ready_box())) toggle_ready();
+  // Enter, Space or a pad's A reach the button through the focus ring.
+  const Box b = ready_box();
+  focus_control(b.cx, b.cy, b.w, b.h, true);
+  if (tapped(b)) toggle_ready();
 }
 
 void SysBtPeer::on_key_press(Key k) {
-  if (k == Key::Backspace || k == Key::Escape)
-    engine().goto_room("rm_lobby");
-  else if (k == Key::Enter || k == Key::Space)
-    toggle_ready();
+  if (k == Key::Backspace || k == Key::Escape) engine().goto_room("rm_lobby");
 }
 
 std::string SysBtPeer::connection_line() const {

@@ -1,8 +1,8 @@
 // The head-to-head screens `rm_bt_server` and `rm_bt_client`, controller
 // `sys_bt_peer`: both players' planets, nicknames and readiness, the match
 // settings, the state of the connection and the last result, and the ready
-// button (Enter or Space too). Back returns to the lobby, which closes the
-// link. Reached only from the command line (--host, --join).
+// button (Enter, Space or a pad's A through the focus ring). Back returns to the lobby, which
+// closes the link. Reached only from the command line (--host, --join).
 #pragma once
 
 #include <string>
