@@ -8,7 +8,6 @@
 #include "link/link_texts.h"
 #include "link/sys_bluetooth.h"
 #include "match/ball.h"
-#include "rules/catalogue.h"
 #include "match/par_player.h"
 #include "match/rm_ingame.h"
 #include "match/sys_ingame.h"
@@ -16,6 +15,7 @@
 #include "platform/engine.h"
 #include "platform/link.h"
 #include "platform/physics.h"
+#include "rules/catalogue.h"
 #include "state/game_state.h"
 
 namespace ok {
@@ -29,6 +29,20 @@ constexpr std::uint32_t kMaxMatchFrames = 60 * 60 * 10;
 // Each frame of round trip becomes a frame of input delay, plus two for the
 // time a frame takes to run on either side.
 constexpr double kFrameMs = 1000.0 / 60.0;
+// What the wall clock decides reaches the match as events of its own, so a
+// recording of the run holds them and a replay makes the same decisions.
+constexpr std::string_view kRttEvent = "net_rtt";
+constexpr std::string_view kHoldEvent = "net_hold";
+constexpr std::string_view kResumeEvent = "net_resume";
+
+void post_decision(std::string_view what, std::string text = {}) {
+  AsyncEvent e;
+  e.kind = AsyncEvent::Kind::Link;
+  e.what = std::string(what);
+  e.status = 1;
+  e.text = std::move(text);
+  engine().post_async(std::move(e));
+}
 
 std::string text(const LinkText& t) {
   return std::string(gs().language == "ko" ? t.ko : t.en);
@@ -62,8 +76,8 @@ net::Hello SysNetplay::own_hello() {
 }
 
 bool SysNetplay::can_start() const {
-  return peer && ready && peer_ready && peer->tutorial_done && own_hello().tutorial_done &&
-         link().connected();
+  return connected_ && peer && ready && peer_ready && peer->tutorial_done &&
+         own_hello().tutorial_done;
 }
 
 void SysNetplay::on_create() {
@@ -107,11 +121,11 @@ void SysNetplay::send(const net::Message& m) {
 
 void SysNetplay::set_ready(bool r) {
   ready = r;
-  if (link().connected()) send(net::Ready{ready});
+  if (connected_) send(net::Ready{ready});
 }
 
 void SysNetplay::probe() {
-  if (!server || rtt_samples_ >= kRttSamples || !link().connected()) return;
+  if (!server || rtt_samples_ >= kRttSamples || !connected_) return;
   const auto now =
       std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch());
   send(net::Ping{static_cast<std::uint64_t>(now.count())});
@@ -134,9 +148,9 @@ void SysNetplay::observe(const AsyncEvent& e) {
     const double ms =
         static_cast<double>(static_cast<std::uint64_t>(now.count()) - p->token) / 1000;
     if (ms >= 0 && ms < 10000) {
-      if (rtt_samples_ > 0) rtt_ms = std::max(rtt_ms.value_or(0), ms);
-      ++rtt_samples_;
-      probe_due_ = true;  // sent once the link's poll is over
+      char text[32];
+      std::snprintf(text, sizeof text, "%.3f", ms);
+      post_decision(kRttEvent, text);
     }
   }
 }
@@ -151,10 +165,13 @@ bool SysNetplay::gate() {
     const std::uint32_t next = static_cast<std::uint32_t>(match_frame + 1);
     if (next <= static_cast<std::uint32_t>(delay) || peer_seen_ >= next) {
       waiting_ = false;
-      if (held) resume();
+      if (held && !resume_posted_) {
+        resume_posted_ = true;
+        post_decision(kResumeEvent);
+      }
       return true;
     }
-    if (held) {
+    if (held || hold_posted_) {
       // The notice stays up and frames run, the match does not; headless
       // runs draw it once and then wait.
       if (engine().device().virtual_clock() && held_shown_) return false;
@@ -167,17 +184,14 @@ bool SysNetplay::gate() {
       wait_since_ = now;
     }
     if (now - wait_since_ >= kStallLimit) {
-      hold();
+      hold_posted_ = true;
+      post_decision(kHoldEvent);
       return true;
     }
     return false;
   }
   if (room != kRoomBtServer && room != kRoomBtClient) return true;
   l.poll();
-  if (probe_due_) {
-    probe_due_ = false;
-    probe();
-  }
   if (!l.enabled()) return true;
   if (!server && !l.connected()) retry_connect();
   // Headless runs wait for the other side instead of racing through frames
@@ -220,6 +234,7 @@ void SysNetplay::maybe_start() {
 void SysNetplay::hold() {
   held = true;
   held_shown_ = false;
+  hold_posted_ = false;
   Engine& e = engine();
   e.deactivate_all([](Object& o) { return o.persistent(); });
   if (PhysicsWorld* w = e.physics()) w->pause();
@@ -229,6 +244,7 @@ void SysNetplay::hold() {
 void SysNetplay::resume() {
   held = false;
   waiting_ = false;
+  resume_posted_ = false;
   Engine& e = engine();
   e.activate_all();
   if (PhysicsWorld* w = e.physics()) w->resume();
@@ -246,7 +262,20 @@ void SysNetplay::on_async(const AsyncEvent& e) {
     return;
   }
   if (e.kind != AsyncEvent::Kind::Link) return;
-  if (e.what == link_event::kConnected) {
+  if (e.what == kRttEvent) {
+    const double ms = std::strtod(e.text.c_str(), nullptr);
+    // The first sample may include the peer settling in; it does not count.
+    if (rtt_samples_ > 0 && std::isfinite(ms)) rtt_ms = std::max(rtt_ms.value_or(0), ms);
+    ++rtt_samples_;
+    probe();
+  } else if (e.what == kHoldEvent) {
+    if (phase == Phase::kMatch && !held) hold();
+    hold_posted_ = false;
+  } else if (e.what == kResumeEvent) {
+    if (held) resume();
+    resume_posted_ = false;
+  } else if (e.what == link_event::kConnected) {
+    connected_ = true;
     peer.reset();
     peer_ready = false;
     rtt_samples_ = 0;
@@ -255,6 +284,7 @@ void SysNetplay::on_async(const AsyncEvent& e) {
     if (ready) send(net::Ready{true});
     probe();
   } else if (e.what == link_event::kDisconnected) {
+    connected_ = false;
     peer.reset();
     peer_ready = false;
     if (phase == Phase::kMatch) end_match();
@@ -403,10 +433,6 @@ std::uint64_t SysNetplay::sim_checksum() {
 
 void SysNetplay::on_step() {
   if (phase == Phase::kLobby) {
-    if (probe_due_) {
-      probe_due_ = false;
-      probe();
-    }
     maybe_start();
     return;
   }

@@ -100,8 +100,8 @@ class SysNetplay : public Object {
   std::map<std::uint32_t, std::uint64_t> local_checks_, remote_checks_;
   /// Last command frame the peer sent (seen on arrival, before delivery).
   std::uint32_t peer_seen_ = 0, peer_last_ = 0;
-  bool waiting_ = false, start_seen_ = false, news_ = false, probe_due_ = false,
-       held_shown_ = false;
+  bool waiting_ = false, start_seen_ = false, news_ = false, held_shown_ = false;
+  bool hold_posted_ = false, resume_posted_ = false, connected_ = false;
   std::chrono::steady_clock::time_point next_connect_;
   std::chrono::steady_clock::time_point wait_since_;
   int rtt_samples_ = 0;
