@@ -81,7 +81,7 @@ bool appears(const fs::path& p, std::chrono::milliseconds limit) {
 }
 
 // In its own folder, in English.
-bool start(test::GameProcess& p, const fs::path& dir, const std::vector<std::string>& args) {
+bool launch(test::GameProcess& p, const fs::path& dir, const std::vector<std::string>& args) {
   fs::create_directories(dir);
   return p.start(args, dir / "err.txt", dir, {"LANG=C", "LC_ALL="});
 }
@@ -107,10 +107,10 @@ struct Pair {
           script("300 key_down A\n2000 key_up A\n4000 key_down W\n4300 key_up W\n", end_frame));
     auto h = side_args("--host", "Alpha", "0");
     h.insert(h.begin() + 6, std::to_string(port));
-    ASSERT_TRUE(start(host, host_dir(), h));
+    ASSERT_TRUE(launch(host, host_dir(), h));
     auto g = side_args("--join", "Bravo", "3");
     g.insert(g.begin() + 6, "127.0.0.1:" + std::to_string(join_port));
-    ASSERT_TRUE(start(guest, guest_dir(), g));
+    ASSERT_TRUE(launch(guest, guest_dir(), g));
   }
   // Both wrote their result dump in time (then both are stopped).
   bool finish(std::chrono::milliseconds limit) {
@@ -359,7 +359,7 @@ TEST(Netplay, AHostRefusesBrokenMessagesAndStopsTheMatchOnAFalseCheck) {
   auto args = side_args("--host", "Alpha", "0");
   args.insert(args.begin() + 6, std::to_string(port));
   test::GameProcess host;
-  ASSERT_TRUE(start(host, dir.path(), args));
+  ASSERT_TRUE(launch(host, dir.path(), args));
 
   FakeGuest guest(port);
   ASSERT_TRUE(
