@@ -12,7 +12,7 @@ std::string help_footer(const std::filesystem::path& save_dir,
       "  W A S D or arrow keys   steer the planet\n"
       "  F                       hold to charge the shot, release to fire\n"
       "  U                       scoreboard\n"
-      "  M, Escape               pause the match\n"
+      "  M, Escape, Pause        pause the match\n"
       "  Escape, Backspace       back\n"
       "  Tab, arrow keys         move the focus in menus; Enter or Space activates it\n"
       "  F11                     full screen\n"

@@ -162,6 +162,7 @@ void SysPlanet::on_step() {
   step_menu_background();
   const Input& in = engine().input();
   // One release hits at most one control.
+  focus_claim_sideways();
   if (tapped(vs_box())) {
     vs();
   } else if (tapped(level_box(1))) {

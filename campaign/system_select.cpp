@@ -160,6 +160,7 @@ void SysSystem::on_step() {
 
   // 1. Buttons, touch 0 then touch 1; the first that applies ends the step.
   const bool left_key = in.key_pressed(Key::Left), right_key = in.key_pressed(Key::Right);
+  focus_claim_sideways();
   for (int t = 0; t < 2; ++t) {
     if (tapped(join_box(), t)) {
       join();

@@ -73,6 +73,8 @@ class Input {
   /// A menu step this frame: an arrow key, the D-pad, or the left stick
   /// pushed past half its travel.
   NavDir nav_pressed() const;
+  /// The stick's part of it: a push past half its travel this frame.
+  NavDir stick_nav() const { return stick_edge_; }
   /// The last thing used was the keyboard or a gamepad (not a touch), so
   /// menus show where their focus is.
   bool navigating() const { return navigating_; }

@@ -21,11 +21,35 @@ void SysOption::on_step() {
   step_menu_background();
   // An open question takes the input; nothing here reacts until it is answered.
   if (dialog1 != 0 || dialog2 != 0) return;
+  name_controls();
   const Input& in = engine().input();
   const double px = in.touch_x(0), py = in.touch_y(0);
   if (in.touch_pressed(0)) press(px, py);
   drag(px);
   if (in.touch_released(0)) release(px, py);
+}
+
+void SysOption::name_controls() const {
+  // Each value of a bar is a place of its own for the focus: a tap there
+  // picks it. Left and Right turn the page here.
+  focus_claim_sideways();
+  const OptionColumns c = option_columns(gs().defw);
+  for (const OptionRow& row : kOptionRows) {
+    if (row.page != page) continue;
+    const Box bar = option_bar(row, c);
+    const int parts = row.kind == OptionKind::kTriple || row.kind == OptionKind::kSlider ? 3 : 2;
+    for (int i = 0; i < parts; ++i) {
+      const double w = bar.w / parts;
+      focus_control(bar.cx - bar.w / 2 + w * (i + 0.5), bar.cy, w - 4, bar.h);
+    }
+  }
+  const double w = gs().defw, h = gs().defh;
+  const Box arrow = page_arrow_area(w, page == 1 ? 2 : 1);
+  focus_control(arrow.cx, arrow.cy, arrow.w, arrow.h);
+  if (page == 2) {
+    const Box reset = reset_button(w, h);
+    focus_control(reset.cx, reset.cy, reset.w, reset.h);
+  }
 }
 
 void SysOption::press(double px, double py) {

@@ -37,6 +37,7 @@ class SysOption : public Object {
   void back();
 
  private:
+  void name_controls() const;
   void press(double px, double py);
   void release(double px, double py);
   void drag(double px);

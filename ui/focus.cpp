@@ -26,6 +26,10 @@ void focus_control(double cx, double cy, double w, double h, bool preferred) {
   if (SysFocus* f = focus()) f->add({cx, cy, w, h}, preferred);
 }
 
+void focus_claim_sideways() {
+  if (SysFocus* f = focus()) f->claim_sideways();
+}
+
 void SysFocus::on_create() {
   set_persistent(true);
   // Over everything a screen draws.
@@ -44,6 +48,8 @@ void SysFocus::on_begin_step() {
   cur_.clear();
   last_preferred_ = cur_preferred_;
   cur_preferred_ = -1;
+  last_sideways_ = cur_sideways_;
+  cur_sideways_ = false;
   Input& in = e.input();
   bool entered = false;
   if (e.room() != room_) {
@@ -67,7 +73,9 @@ void SysFocus::on_begin_step() {
   }
   index_ = std::clamp(index_, 0, n - 1);
   if (in.key_pressed(Key::Tab)) index_ = (index_ + 1) % n;
-  if (const NavDir d = in.nav_pressed(); d != NavDir::None) index_ = nav_step(last_, index_, d);
+  NavDir d = in.nav_pressed();
+  if (last_sideways_ && (d == NavDir::Left || d == NavDir::Right)) d = in.stick_nav();
+  if (d != NavDir::None) index_ = nav_step(last_, index_, d);
   if (in.key_pressed(Key::Enter) || in.key_pressed(Key::Space)) {
     const NavRect& r = last_[static_cast<std::size_t>(index_)];
     in.inject_touch(true, r.cx, r.cy);

@@ -24,6 +24,8 @@ class SysFocus : public Object {
   /// Adds a control for this frame (screen coordinates). `preferred` marks
   /// where the ring starts when the screen is entered.
   void add(const NavRect& r, bool preferred);
+  /// The screen uses Left and Right (keys and D-pad) itself this frame.
+  void claim_sideways() { cur_sideways_ = true; }
   /// Index of the control under the ring in the last frame's list.
   int index() const { return index_; }
   /// The controls named in the last full frame.
@@ -32,6 +34,7 @@ class SysFocus : public Object {
  private:
   std::vector<NavRect> cur_, last_;
   int cur_preferred_ = -1, last_preferred_ = -1;
+  bool cur_sideways_ = false, last_sideways_ = false;
   int index_ = 0;
   bool fresh_ = true;  ///< the room changed: the ring goes to the preferred control
   std::string room_;
@@ -48,5 +51,8 @@ SysFocus* focus();
 /// coordinates), in the order Tab walks them. Call it every frame the
 /// control can be tapped.
 void focus_control(double cx, double cy, double w, double h, bool preferred = false);
+/// For a screen whose Left and Right keys (and D-pad) page through items:
+/// the ring then moves sideways with the stick only, and with Tab.
+void focus_claim_sideways();
 
 }  // namespace ok
