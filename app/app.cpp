@@ -11,6 +11,7 @@
 
 #include "app/help_text.h"
 #include "app/script.h"
+#include "app/script_run.h"
 #include "app/session.h"
 #include "app/set_field.h"
 #include "app/startup.h"
@@ -22,6 +23,7 @@
 #include "platform/link.h"
 #include "platform/sdl_events.h"
 #include "platform/settings.h"
+#include "platform/signals.h"
 #include "state/game_state.h"
 
 namespace ok {
@@ -30,7 +32,7 @@ namespace {
 struct Cli {
   bool headless = false;
   bool show_renderer = false;
-  std::string save_dir, config, display, script, record, dump_state, room;
+  std::string save_dir, config, display, script, record, dump_state, room, frames_text;
   long long frames = 0;
   std::optional<std::uint64_t> seed;
   std::vector<std::string> sets;
@@ -75,6 +77,20 @@ bool parse_display(const std::string& s, int& w, int& h) {
   return true;
 }
 
+// A billion frames is more than six months at 60 frames per second.
+constexpr long long kMaxFrames = 1000000000;
+
+std::optional<long long> parse_frames(const std::string& s) {
+  if (s.empty() || s.size() > 10) return std::nullopt;
+  long long n = 0;
+  for (char ch : s) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    n = n * 10 + (ch - '0');
+  }
+  if (n > kMaxFrames) return std::nullopt;
+  return n;
+}
+
 std::string device_language() {
   for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* v = std::getenv(var);
@@ -103,8 +119,7 @@ int app_main(int argc, char** argv) {
   app.add_option("--seed", c.seed, "Seed every random draw");
   app.add_option("--script", c.script, "Feed events from a script file");
   app.add_option("--record", c.record, "Record every outside event to a file");
-  app.add_option("--frames", c.frames, "End the run after this frame")
-      ->check(CLI::NonNegativeNumber);
+  app.add_option("--frames", c.frames_text, "End the run after this frame (0: no end)");
   app.add_option("--dump-state", c.dump_state, "Write the state dump here at the end");
   app.add_option("--room", c.room, "Go straight to this room after start-up");
   app.add_option("--set", c.sets, "Set a game-state field, FIELD=VALUE (repeatable)");
@@ -127,6 +142,12 @@ int app_main(int argc, char** argv) {
     return 0;
   } catch (const CLI::ParseError& e) {
     return fail(e.what());
+  }
+
+  if (!c.frames_text.empty()) {
+    auto n = parse_frames(c.frames_text);
+    if (!n) return fail("--frames wants a whole number from 0 to " + std::to_string(kMaxFrames));
+    c.frames = *n;
   }
 
   StartOptions& so = start_options();
@@ -194,6 +215,7 @@ int app_main(int argc, char** argv) {
     if (!rec->open(c.record)) return fail("cannot write recording " + c.record, 1);
   }
 
+  catch_stop_signals();
   Engine eng;
   Device& dev = eng.device();
   dev.display_w = so.display_w;
@@ -241,77 +263,18 @@ int app_main(int argc, char** argv) {
     so.seed =
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   }
-  if (rec) rec->write(recording_header(*so.seed, display) + "\n");
-
-  // Script lines, fed at the start of their frame.
-  std::size_t next_line = 0;
-  std::vector<const ScriptLine*> after_frame;
-  std::vector<InputEvent> pad_events;
-  eng.set_frame_feed([&](long long frame) {
-    bool shoot = false;
-    while (next_line < script.lines.size() && script.lines[next_line].frame <= frame) {
-      const ScriptLine& l = script.lines[next_line++];
-      if (l.cmd == ScriptLine::Cmd::Input && is_pad_event(l.event)) {
-        // Played on the virtual controller; its events come back below.
-        if (!eng.pads().drive(l.event))
-          std::fprintf(stderr, "orbitkick: script line %d: no gamepad to drive\n", l.line_no);
-      } else if (l.cmd == ScriptLine::Cmd::Input) {
-        eng.queue_input(l.event);
-      } else
-        after_frame.push_back(&l);
-      shoot |= l.cmd == ScriptLine::Cmd::Screenshot;
-    }
-    pad_events.clear();
-    eng.pads().poll(pad_events);
-    for (auto& e : pad_events) eng.queue_input(std::move(e));
-    if (c.headless)
-      eng.gfx().set_rasterize(shoot);
-    else
-      eng.gfx().set_keep_frames(shoot);  // read the window back only when asked
-  });
-  if (rec) {
-    eng.set_event_tap(
-        [&](long long frame, const InputEvent& e) { rec->write(format_event(frame, e) + "\n"); });
-  }
-  int exit_code = 0;
-  bool diverged = false;
-  eng.set_frame_done([&](long long frame) {
-    for (const ScriptLine* l : after_frame) {
-      if (l->cmd == ScriptLine::Cmd::Screenshot) {
-        if (!eng.gfx().save_png(l->file))
-          std::fprintf(stderr, "orbitkick: cannot write screenshot %s\n", l->file.c_str());
-      } else if (l->cmd == ScriptLine::Cmd::Dump) {
-        if (!write_state_dump(l->file))
-          std::fprintf(stderr, "orbitkick: cannot write dump %s\n", l->file.c_str());
-      } else if (l->cmd == ScriptLine::Cmd::Check) {
-        if (!diverged && state_checksum() != l->checksum) {
-          diverged = true;
-          std::fprintf(stderr, "orbitkick: replay diverged from the recording at frame %lld\n",
-                       frame);
-          exit_code = 3;
-        }
-      } else if (l->cmd == ScriptLine::Cmd::Quit) {
-        if (rec) rec->write(std::to_string(frame) + " quit\n");
-        eng.request_quit();
-      }
-    }
-    after_frame.clear();
-    if (c.frames > 0 && frame >= c.frames && !eng.quit_requested()) {
-      // The recording ends where the run did, so it replays on its own.
-      if (rec) rec->write(std::to_string(frame) + " quit\n");
-      eng.request_quit();
-    }
-    // Every five seconds, and on the last frame, a recording notes a checksum
-    // of the state, so a replay proves its end state too.
-    if (rec && (frame % 300 == 0 || eng.quit_requested()))
-      rec->write(format_check(frame, state_checksum()) + "\n");
-  });
+  ScriptRun run(eng, std::move(script), rec.get(), c.headless);
+  run.attach(c.frames, *so.seed, display);
 
   eng.start("rm_init");
   using clock = std::chrono::steady_clock;
   auto next = clock::now();
   std::vector<InputEvent> events;
   while (!eng.quit_requested()) {
+    if (stop_signal()) {
+      run.end_now();
+      break;
+    }
     if (!c.headless) {
       events.clear();
       poll_sdl_events(eng.gfx(), eng.pads(), events);
@@ -336,6 +299,8 @@ int app_main(int argc, char** argv) {
         next = now;
     }
   }
+  // Ended by a signal: say so the way shells expect, once everything is written.
+  int exit_code = stop_signal() ? 128 + stop_signal() : 0;
   if (!c.dump_state.empty() && !write_state_dump(c.dump_state)) {
     std::fprintf(stderr, "orbitkick: cannot write %s\n", c.dump_state.c_str());
     exit_code = 1;
@@ -350,7 +315,7 @@ int app_main(int argc, char** argv) {
   eng.pads().shutdown();
   eng.audio().shutdown();
   eng.gfx().shutdown();
-  return exit_code;
+  return exit_code ? exit_code : run.exit_code();
 }
 
 }  // namespace ok

@@ -67,9 +67,15 @@ std::optional<Script> parse_script(std::string_view text, std::string* error) {
     pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
     ++line_no;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    // Header of a recording: "# orbitkick recording 1 seed=N display=WxH".
+    // Header of a recording: "# orbitkick recording V seed=N display=WxH".
     if (line.rfind("# orbitkick recording", 0) == 0) {
-      for (auto w : split_ws(line)) {
+      const auto head = split_ws(line);
+      if (head.size() < 4 || !parse_num(head[3], sc.version) || sc.version < 1)
+        return fail("a recording header needs its version");
+      if (sc.version > kRecordingVersion)
+        return fail("recording version " + std::to_string(sc.version) +
+                    " is newer than this game reads (" + std::to_string(kRecordingVersion) + ")");
+      for (auto w : head) {
         std::uint64_t seed = 0;
         if (w.rfind("seed=", 0) == 0 && parse_num(w.substr(5), seed)) sc.seed = seed;
         if (w.rfind("display=", 0) == 0) sc.display = std::string(w.substr(8));
@@ -77,13 +83,23 @@ std::optional<Script> parse_script(std::string_view text, std::string* error) {
       continue;
     }
     auto words = split_ws(line);
-    if (words.size() == 4 && words[0] == "#" && words[1] == "check") {
+    if (words.size() >= 2 && words[0] == "#" && words[1] == "fields") {
+      sc.field_sets.emplace_back(words.begin() + 2, words.end());
+      continue;
+    }
+    if ((words.size() == 4 || words.size() == 5) && words[0] == "#" && words[1] == "check") {
       ScriptLine sl;
       sl.line_no = line_no;
       sl.cmd = ScriptLine::Cmd::Check;
       if (parse_num(words[2], sl.frame) && parse_num(words[3], sl.checksum) &&
           sl.frame >= last_frame) {
         last_frame = sl.frame;
+        // Digests count only when they match the field names before them.
+        if (words.size() == 5 && !sc.field_sets.empty() &&
+            words[4].size() == 4 * sc.field_sets.back().size()) {
+          sl.digests = std::string(words[4]);
+          sl.fields = static_cast<int>(sc.field_sets.size()) - 1;
+        }
         sc.lines.push_back(std::move(sl));
       }
       continue;
@@ -258,12 +274,19 @@ std::string format_event(long long frame, const InputEvent& e) {
   return o.str();
 }
 
-std::string format_check(long long frame, std::uint64_t checksum) {
-  return "# check " + std::to_string(frame) + " " + std::to_string(checksum);
+std::string format_check(long long frame, std::uint64_t checksum, const std::string& digests) {
+  return "# check " + std::to_string(frame) + " " + std::to_string(checksum) + " " + digests;
+}
+
+std::string format_fields(const std::vector<std::string>& fields) {
+  std::string out = "# fields";
+  for (const std::string& f : fields) out += " " + f;
+  return out;
 }
 
 std::string recording_header(std::uint64_t seed, const std::string& display) {
-  return "# orbitkick recording 1 seed=" + std::to_string(seed) + " display=" + display;
+  return "# orbitkick recording " + std::to_string(kRecordingVersion) +
+         " seed=" + std::to_string(seed) + " display=" + display;
 }
 
 }  // namespace ok

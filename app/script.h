@@ -20,24 +20,38 @@ struct ScriptLine {
   InputEvent event;            ///< for Cmd::Input
   std::string file;            ///< for Screenshot and Dump
   std::uint64_t checksum = 0;  ///< for Check: the recorded run's state checksum
+  /// For Check (from version 2): the field digests of the recorded state,
+  /// for the field names Script::field_sets[fields].
+  std::string digests;
+  int fields = -1;
   int line_no = 0;
 };
 
 struct Script {
   std::vector<ScriptLine> lines;
-  /// From a recording's header: the seed and display of the recorded run.
+  /// From a recording's header: the format version (0 for a hand-written
+  /// script) and the seed and display of the recorded run.
+  int version = 0;
   std::optional<std::uint64_t> seed;
   std::optional<std::string> display;
+  /// The field names of the checks, as "# fields" lines gave them.
+  std::vector<std::vector<std::string>> field_sets;
 };
+
+/// The version of the recordings this build writes; it reads every earlier one.
+inline constexpr int kRecordingVersion = 2;
 
 /// Parses a script; on a bad line returns nullopt with "line N: why" in *error.
 std::optional<Script> parse_script(std::string_view text, std::string* error);
 
 /// One recording line for an event applied at `frame`.
 std::string format_event(long long frame, const InputEvent& e);
-/// A recording's checksum line ("# check FRAME HASH"): a comment to anything
-/// else, checked on replay so a divergence shows where it began.
-std::string format_check(long long frame, std::uint64_t checksum);
+/// A recording's checksum line ("# check FRAME HASH DIGESTS"): a comment to
+/// anything else, checked on replay so a divergence shows where it began and
+/// in which field.
+std::string format_check(long long frame, std::uint64_t checksum, const std::string& digests);
+/// The field names the following checks' digests stand for ("# fields A B ...").
+std::string format_fields(const std::vector<std::string>& fields);
 
 /// The first line of a recording.
 std::string recording_header(std::uint64_t seed, const std::string& display);

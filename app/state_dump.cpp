@@ -1,5 +1,6 @@
 #include "app/state_dump.h"
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -14,6 +15,17 @@ namespace {
 struct BodiesProvider {
   std::function<nlohmann::json()> provide;
 };
+
+// FNV-1a over the dump's text: cheap, and the same on every run of a build.
+std::uint64_t fnv1a(const std::string& text) {
+  std::uint64_t h = 1469598103934665603ULL;
+  for (unsigned char ch : text) {
+    h ^= ch;
+    h *= 1099511628211ULL;
+  }
+  return h;
+}
+
 std::function<nlohmann::json()>& bodies_provider() {
   return Context::current().get<BodiesProvider>().provide;
 }
@@ -65,13 +77,32 @@ nlohmann::json state_dump() {
 }
 
 std::uint64_t state_checksum() {
-  // FNV-1a over the dump's text: cheap, and the same on every run of a build.
-  std::uint64_t h = 1469598103934665603ULL;
-  for (unsigned char ch : state_dump().dump()) {
-    h ^= ch;
-    h *= 1099511628211ULL;
+  return fnv1a(state_dump().dump());
+}
+
+StateDigest state_digest() {
+  const nlohmann::json j = state_dump();
+  StateDigest d;
+  d.checksum = fnv1a(j.dump());
+  auto add = [&](std::string name, const nlohmann::json& value) {
+    const std::uint64_t h = fnv1a(value.dump());
+    // Folded to 16 bits: enough to point at a field, short enough to store often.
+    const auto folded = static_cast<unsigned>((h ^ (h >> 16) ^ (h >> 32) ^ (h >> 48)) & 0xffff);
+    char hex[5];
+    std::snprintf(hex, sizeof hex, "%04x", folded);
+    d.fields.push_back(std::move(name));
+    d.digests += hex;
+  };
+  for (const auto& [key, value] : j.items()) {
+    if (key == "state") {
+      for (const auto& [field, v] : value.items()) add("state." + field, v);
+    } else if (key == "bodies" && value.is_array()) {
+      for (const auto& body : value) add("bodies." + body.value("name", std::string("?")), body);
+    } else {
+      add(key, value);
+    }
   }
-  return h;
+  return d;
 }
 
 bool write_state_dump(const std::filesystem::path& file) {

@@ -31,8 +31,8 @@ std::string slurp(const std::filesystem::path& p) {
 // Runs the game with `args` (and extra environment settings `env`).
 RunResult run(const std::string& args, const test::TempDir& tmp, const std::string& env = "") {
   std::string err = (tmp.path() / "stderr.txt").string();
-  std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + env + " " + kBin + " " +
-                    args + " >/dev/null 2>" + err;
+  std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + env + " " + kBin + " " + args +
+                    " >/dev/null 2>" + err;
   int st = std::system(cmd.c_str());
   RunResult r;
   r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
@@ -140,6 +140,37 @@ TEST(Cli, ARecordedSessionReplaysToTheSameState) {
   EXPECT_NE(c.code, 0);
 }
 
+TEST(Cli, RecordingsOfEveryKnownVersionAreReadAndNewerOnesRefused) {
+  test::TempDir t;
+  struct Case {
+    const char* text;
+    int code;
+    const char* says;
+  } cases[] = {
+      // Version 1 carries checksums without field digests: only the frame is named.
+      {"# orbitkick recording 1 seed=3 display=1920x1080\n5 key_down A\n# check 10 12345\n10 "
+       "quit\n",
+       3, "diverged from the recording at frame 10\n"},
+      {"# orbitkick recording 2 seed=3 display=1920x1080\n# fields frame room\n"
+       "# check 10 12345 00000000\n10 quit\n",
+       3, "diverged from the recording at frame 10, first in "},
+      {"# orbitkick recording 3 seed=3 display=1920x1080\n10 quit\n", 2,
+       "line 1: recording version 3"},
+      {"# orbitkick recording seed=3\n10 quit\n", 2,
+       "line 1: a recording header needs its version"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    write(t.path() / "rec.txt", c.text);
+    RunResult r = run("--headless --save-dir " + (t.path() / "save").string() + " --script " +
+                          (t.path() / "rec.txt").string(),
+                      t);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+}
+
 TEST(Cli, MissingOrCorruptArtIsReportedOnceAndTheGameRunsOn) {
   test::TempDir t;
   namespace fs = std::filesystem;
@@ -151,10 +182,10 @@ TEST(Cli, MissingOrCorruptArtIsReportedOnceAndTheGameRunsOn) {
   write(t.path() / "shots.txt", "100 screenshot " + (t.path() / "a.png").string() + "\n" +
                                     "400 key_down F\n430 key_up F\n500 screenshot " +
                                     (t.path() / "b.png").string() + "\n");
-  RunResult r = run("--headless --frames 600 --room rm_ingame --save-dir " +
-                        (t.path() / "save").string() + " --script " +
-                        (t.path() / "shots.txt").string(),
-                    t, "ORBITKICK_ASSETS=" + art.string());
+  RunResult r =
+      run("--headless --frames 600 --room rm_ingame --save-dir " + (t.path() / "save").string() +
+              " --script " + (t.path() / "shots.txt").string(),
+          t, "ORBITKICK_ASSETS=" + art.string());
   ASSERT_EQ(r.code, 0) << r.err;
   for (const char* name : {"spr_player", "spr_ball"}) {
     std::size_t first = r.err.find(name);

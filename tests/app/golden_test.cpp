@@ -1,6 +1,6 @@
 // The golden recordings under tests/golden replay through the real binary to
 // the state checksums they carry; a recording altered by one event fails and
-// names the frame where the replay left it.
+// names the frame where the replay left it and the first field that differs.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -68,22 +70,37 @@ INSTANTIATE_TEST_SUITE_P(Recordings, Golden,
                          ::testing::Values("tutorial", "career_match", "paused_match",
                                            "watchdog_stall"));
 
-TEST(Golden, OneAlteredEventFailsAndNamesTheFrame) {
-  const std::string text = slurp(kGolden / "paused_match.rec");
-  // Continue a little later than the player did: from frame 700 on the state differs.
-  std::string bad = text;
-  for (const auto& [from, to] : {std::pair{"\n700 touch_down", "\n740 touch_down"},
-                                 std::pair{"\n702 touch_up", "\n742 touch_up"}}) {
-    const auto at = bad.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    bad.replace(at, std::string(from).size(), to);
+TEST(Golden, OneAlteredEventFailsAndNamesTheFrameAndTheField) {
+  struct Case {
+    const char* recording;
+    std::vector<std::pair<std::string, std::string>> edits;
+    const char* says;
+  } cases[] = {
+      // Continuing a little later than the player did: the ball goes elsewhere.
+      {"paused_match",
+       {{"\n700 touch_down", "\n740 touch_down"}, {"\n702 touch_up", "\n742 touch_up"}},
+       "diverged from the recording at frame 900, first in bodies.ball"},
+      // Another nickname: nothing else differs at the next check.
+      {"tutorial",
+       {{"\n250 answer_text Nova7", "\n250 answer_text Nova8"}},
+       "diverged from the recording at frame 300, first in state.nick\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recording);
+    const std::string text = slurp(kGolden / (std::string(c.recording) + ".rec"));
+    std::string bad = text;
+    for (const auto& [from, to] : c.edits) {
+      const auto at = bad.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      bad.replace(at, from.size(), to);
+    }
+    test::TempDir t;
+    const fs::path copy = t.path() / "altered.rec";
+    std::ofstream(copy) << bad;
+    const Replay r = replay(copy, recorded_args(text), t);
+    EXPECT_EQ(r.code, 3);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
-  test::TempDir t;
-  const fs::path copy = t.path() / "altered.rec";
-  std::ofstream(copy) << bad;
-  const Replay r = replay(copy, recorded_args(text), t);
-  EXPECT_NE(r.code, 0);
-  EXPECT_NE(r.err.find("diverged from the recording at frame 900"), std::string::npos) << r.err;
 }
 
 }  // namespace

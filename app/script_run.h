@@ -1,0 +1,54 @@
+// A scripted or recorded run around the frame loop: feeds a script's
+// lines at the start of their frames, takes screenshots and dumps after
+// them, checks a replay against the checks its recording carries, and writes
+// a recording of every outside event.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/script.h"
+#include "platform/files.h"
+
+namespace ok {
+
+class Engine;
+
+class ScriptRun {
+ public:
+  /// `rec`, when given, receives the recording (header included);
+  /// `headless` rasterises only the frames a script screenshots.
+  ScriptRun(Engine& eng, Script script, files::OutputFile* rec, bool headless);
+  ScriptRun(const ScriptRun&) = delete;
+  ScriptRun& operator=(const ScriptRun&) = delete;
+
+  /// Hooks the session into the engine; `last_frame` > 0 ends the run there.
+  void attach(long long last_frame, std::uint64_t seed, const std::string& display);
+  /// Ends the run after this frame (a signal, the window closed) and says
+  /// so in the recording, so that it replays on its own.
+  void end_now();
+
+  /// 0, or 3 once a replay left its recording.
+  int exit_code() const { return diverged_ ? 3 : 0; }
+
+ private:
+  void feed(long long frame);
+  void done(long long frame);
+  void note_check(long long frame);
+
+  Engine& eng_;
+  Script script_;
+  files::OutputFile* rec_;
+  bool headless_;
+  long long last_frame_ = 0;
+  std::size_t next_line_ = 0;
+  std::vector<const ScriptLine*> after_frame_;
+  std::vector<InputEvent> pad_events_;
+  bool diverged_ = false;
+  bool quit_written_ = false;
+  bool in_done_ = false;
+  /// The field names of the last "# fields" line written.
+  std::vector<std::string> fields_written_;
+};
+
+}  // namespace ok
