@@ -218,6 +218,7 @@ int app_main(int argc, char** argv) {
   catch_stop_signals();
   Engine eng;
   Device& dev = eng.device();
+  eng.set_wait_for_network(c.headless);
   dev.display_w = so.display_w;
   dev.display_h = so.display_h;
   dev.set_language(device_language());

@@ -3,7 +3,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <sstream>
+#include <utility>
+
+#include "platform/base64.h"
 
 namespace ok {
 namespace {
@@ -42,6 +46,39 @@ std::string_view rest_after(std::string_view line, int skip) {
   }
   if (i < line.size()) ++i;  // the one separator
   return i <= line.size() ? line.substr(i) : std::string_view{};
+}
+
+// A Base64 text, "-" for an empty one.
+bool parse_body(std::string_view s, std::string& out) {
+  if (s == "-") {
+    out.clear();
+    return true;
+  }
+  auto text = base64::decode_text(s);
+  if (!text) return false;
+  out = std::move(*text);
+  return true;
+}
+
+std::string body_text(const std::string& body) {
+  return body.empty() ? "-" : base64::encode(body);
+}
+
+// Events from the outside world a recording may hold, by name.
+constexpr std::pair<std::string_view, AsyncEvent::Kind> kOutsideKinds[] = {
+    {"link", AsyncEvent::Kind::Link},
+};
+
+std::optional<AsyncEvent::Kind> outside_kind(std::string_view name) {
+  for (const auto& [n, k] : kOutsideKinds)
+    if (n == name) return k;
+  return std::nullopt;
+}
+
+std::string_view outside_name(AsyncEvent::Kind kind) {
+  for (const auto& [n, k] : kOutsideKinds)
+    if (k == kind) return n;
+  return "link";
 }
 
 std::string fmt_real(double v) {
@@ -109,7 +146,9 @@ std::optional<Script> parse_script(std::string_view text, std::string* error) {
     if (words.size() < 2) return fail("expected FRAME COMMAND");
     ScriptLine sl;
     sl.line_no = line_no;
-    if (!parse_num(words[0], sl.frame) || sl.frame < 1) return fail("bad frame number");
+    const bool outside = words[1] == "http" || words[1] == "date" || words[1] == "event";
+    if (!parse_num(words[0], sl.frame) || sl.frame < (outside ? 0 : 1))
+      return fail("bad frame number");
     if (sl.frame < last_frame) return fail("frames must not decrease");
     last_frame = sl.frame;
     std::string_view cmd = words[1];
@@ -179,6 +218,27 @@ std::optional<Script> parse_script(std::string_view text, std::string* error) {
       if (!need(1) || !parse_num(args[0], e.ms) || e.ms < 0 || e.ms > 3600000)
         return fail("stall needs milliseconds (0 to 3600000)");
       e.kind = K::Stall;
+    } else if (cmd == "http") {
+      sl.cmd = ScriptLine::Cmd::Http;
+      HttpReply& r = sl.reply;
+      if (!need(4) || !parse_num(args[0], r.handle) || r.handle < 1 ||
+          (args[1] != "ok" && args[1] != "fail") || !parse_num(args[2], r.status) ||
+          !parse_body(args[3], r.body))
+        return fail("http needs HANDLE ok|fail STATUS BODY");
+      r.ok = args[1] == "ok";
+    } else if (cmd == "date") {
+      sl.cmd = ScriptLine::Cmd::Date;
+      if (!need(1) || !parse_real(args[0], sl.date) || sl.date <= 0)
+        return fail("date needs a date value");
+    } else if (cmd == "event") {
+      sl.cmd = ScriptLine::Cmd::Event;
+      AsyncEvent& a = sl.outside;
+      auto kind = need(5) ? outside_kind(args[0]) : std::nullopt;
+      if (!kind || !parse_num(args[2], a.handle) || !parse_num(args[3], a.status) ||
+          !parse_body(args[4], a.text))
+        return fail("event needs KIND WHAT HANDLE STATUS TEXT");
+      a.kind = *kind;
+      if (args[1] != "-") a.what = std::string(args[1]);
     } else if (cmd == "screenshot" || cmd == "dump") {
       if (!need(1)) return fail(std::string(cmd) + " needs a file");
       sl.cmd = cmd == "dump" ? ScriptLine::Cmd::Dump : ScriptLine::Cmd::Screenshot;
@@ -282,6 +342,24 @@ std::string format_fields(const std::vector<std::string>& fields) {
   std::string out = "# fields";
   for (const std::string& f : fields) out += " " + f;
   return out;
+}
+
+std::string format_http(long long frame, const HttpReply& r) {
+  return std::to_string(frame) + " http " + std::to_string(r.handle) + (r.ok ? " ok " : " fail ") +
+         std::to_string(r.status) + " " + body_text(r.body);
+}
+
+std::string format_date(long long frame, double date) {
+  return std::to_string(frame) + " date " + fmt_real(date);
+}
+
+std::string format_outside(long long frame, const AsyncEvent& e) {
+  // The sub-kind is one word: a space would shift every field after it.
+  std::string what = e.what.empty() ? "-" : e.what;
+  for (char& ch : what)
+    if (ch == ' ' || ch == '\t' || ch == '#') ch = '_';
+  return std::to_string(frame) + " event " + std::string(outside_name(e.kind)) + " " + what + " " +
+         std::to_string(e.handle) + " " + std::to_string(e.status) + " " + body_text(e.text);
 }
 
 std::string recording_header(std::uint64_t seed, const std::string& display) {

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "platform/events.h"
+#include "platform/http.h"
 
 namespace ok {
 
 struct ScriptLine {
-  enum class Cmd { Input, Screenshot, Dump, Quit, Check };
+  /// Http, Date and Event are what the outside world said in a recorded
+  /// run; they may stand at frame 0 (before the first frame).
+  enum class Cmd { Input, Screenshot, Dump, Quit, Check, Http, Date, Event };
   long long frame = 1;
   Cmd cmd = Cmd::Input;
   InputEvent event;            ///< for Cmd::Input
@@ -24,6 +27,9 @@ struct ScriptLine {
   /// for the field names Script::field_sets[fields].
   std::string digests;
   int fields = -1;
+  HttpReply reply;     ///< for Http: delivered in this frame
+  double date = 0;     ///< for Date: the date value the game read in this frame
+  AsyncEvent outside;  ///< for Event: delivered in this frame
   int line_no = 0;
 };
 
@@ -52,6 +58,14 @@ std::string format_event(long long frame, const InputEvent& e);
 std::string format_check(long long frame, std::uint64_t checksum, const std::string& digests);
 /// The field names the following checks' digests stand for ("# fields A B ...").
 std::string format_fields(const std::vector<std::string>& fields);
+/// "FRAME http HANDLE ok|fail STATUS BODY": a reply delivered in that frame,
+/// its body in Base64 ("-" when empty).
+std::string format_http(long long frame, const HttpReply& r);
+/// "FRAME date VALUE": the date value the game read in that frame.
+std::string format_date(long long frame, double date);
+/// "FRAME event KIND WHAT HANDLE STATUS TEXT": an event from the outside
+/// world (the link's) delivered in that frame, its text in Base64.
+std::string format_outside(long long frame, const AsyncEvent& e);
 
 /// The first line of a recording.
 std::string recording_header(std::uint64_t seed, const std::string& display);

@@ -1,11 +1,13 @@
 #include "app/script_run.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/replay_check.h"
 #include "app/state_dump.h"
 #include "platform/engine.h"
 #include "platform/gamepad.h"
+#include "platform/http.h"
 
 namespace ok {
 
@@ -19,34 +21,79 @@ void ScriptRun::attach(long long last_frame, std::uint64_t seed, const std::stri
     eng_.set_event_tap([this](long long frame, const InputEvent& e) {
       rec_->write(format_event(frame, e) + "\n");
     });
+    eng_.set_reply_tap(
+        [this](long long frame, const HttpReply& r) { rec_->write(format_http(frame, r) + "\n"); });
+    eng_.set_outside_tap([this](long long frame, const AsyncEvent& e) {
+      rec_->write(format_outside(frame, e) + "\n");
+    });
+    eng_.device().set_date_tap([this](double date) {
+      if (date_written_ && *date_written_ == date) return;
+      rec_->write(format_date(eng_.frame(), date) + "\n");
+      date_written_ = date;
+    });
+  }
+  // A recording that knows what the outside world said replays it instead
+  // of asking again: no server is needed, and replies land where they did.
+  const bool replay_outside =
+      script_.version >= 2 ||
+      std::any_of(script_.lines.begin(), script_.lines.end(),
+                  [](const ScriptLine& l) { return l.cmd == ScriptLine::Cmd::Http; });
+  if (replay_outside) {
+    eng_.http().set_replaying(true);
+    eng_.set_replaying_outside(true);
+    // The date the recorded run read first, until the recording says otherwise.
+    for (const ScriptLine& l : script_.lines)
+      if (l.cmd == ScriptLine::Cmd::Date) {
+        eng_.device().set_fixed_date(l.date);
+        break;
+      }
   }
   eng_.set_frame_feed([this](long long frame) { feed(frame); });
   eng_.set_frame_done([this](long long frame) { done(frame); });
+  feed_lines(0);  // what came before the first frame
 }
 
 void ScriptRun::feed(long long frame) {
-  // Script lines are fed at the start of their frame.
-  bool shoot = false;
-  while (next_line_ < script_.lines.size() && script_.lines[next_line_].frame <= frame) {
-    const ScriptLine& l = script_.lines[next_line_++];
-    if (l.cmd == ScriptLine::Cmd::Input && is_pad_event(l.event)) {
-      // Played on the virtual controller; its events come back below.
-      if (!eng_.pads().drive(l.event))
-        std::fprintf(stderr, "orbitkick: script line %d: no gamepad to drive\n", l.line_no);
-    } else if (l.cmd == ScriptLine::Cmd::Input) {
-      eng_.queue_input(l.event);
-    } else {
-      after_frame_.push_back(&l);
-    }
-    shoot |= l.cmd == ScriptLine::Cmd::Screenshot;
-  }
-  pad_events_.clear();
-  eng_.pads().poll(pad_events_);
-  for (auto& e : pad_events_) eng_.queue_input(std::move(e));
+  const bool shoot = feed_lines(frame);
   if (headless_)
     eng_.gfx().set_rasterize(shoot);
   else
     eng_.gfx().set_keep_frames(shoot);  // read the window back only when asked
+}
+
+bool ScriptRun::feed_lines(long long frame) {
+  // Script lines are fed at the start of their frame.
+  bool shoot = false;
+  while (next_line_ < script_.lines.size() && script_.lines[next_line_].frame <= frame) {
+    const ScriptLine& l = script_.lines[next_line_++];
+    switch (l.cmd) {
+      case ScriptLine::Cmd::Input:
+        if (!is_pad_event(l.event)) {
+          eng_.queue_input(l.event);
+        } else if (!eng_.pads().drive(l.event)) {
+          // Played on the virtual controller; its events come back below.
+          std::fprintf(stderr, "orbitkick: script line %d: no gamepad to drive\n", l.line_no);
+        }
+        break;
+      case ScriptLine::Cmd::Http:
+        eng_.http().replay(l.reply);
+        break;
+      case ScriptLine::Cmd::Date:
+        eng_.device().set_fixed_date(l.date);
+        break;
+      case ScriptLine::Cmd::Event:
+        eng_.replay_outside(l.outside);
+        break;
+      default:
+        after_frame_.push_back(&l);
+        shoot |= l.cmd == ScriptLine::Cmd::Screenshot;
+        break;
+    }
+  }
+  pad_events_.clear();
+  eng_.pads().poll(pad_events_);
+  for (auto& e : pad_events_) eng_.queue_input(std::move(e));
+  return shoot;
 }
 
 void ScriptRun::end_now() {
@@ -82,7 +129,7 @@ void ScriptRun::done(long long frame) {
       case ScriptLine::Cmd::Quit:
         end_now();
         break;
-      case ScriptLine::Cmd::Input:
+      default:
         break;
     }
   }

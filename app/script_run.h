@@ -4,6 +4,7 @@
 // a recording of every outside event.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ class ScriptRun {
   ScriptRun(const ScriptRun&) = delete;
   ScriptRun& operator=(const ScriptRun&) = delete;
 
-  /// Hooks the session into the engine; `last_frame` > 0 ends the run there.
+  /// Hooks the run into the engine; `last_frame` > 0 ends the run there.
   void attach(long long last_frame, std::uint64_t seed, const std::string& display);
   /// Ends the run after this frame (a signal, the window closed) and says
   /// so in the recording, so that it replays on its own.
@@ -33,6 +34,8 @@ class ScriptRun {
 
  private:
   void feed(long long frame);
+  /// Feeds the lines up to `frame`; true when one is a screenshot.
+  bool feed_lines(long long frame);
   void done(long long frame);
   void note_check(long long frame);
 
@@ -49,6 +52,7 @@ class ScriptRun {
   bool in_done_ = false;
   /// The field names of the last "# fields" line written.
   std::vector<std::string> fields_written_;
+  std::optional<double> date_written_;
 };
 
 }  // namespace ok

@@ -46,6 +46,9 @@ void SysFrameskip::on_begin_step() {
   } else {
     nextim += defdel;
   }
+  // A headless clock keeps to the same schedule, so a run that nobody
+  // disturbs never falls behind it.
+  e.set_frame_deadline(nextim);
   dee = drawin;
 }
 

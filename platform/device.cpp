@@ -41,11 +41,19 @@ long long Device::ms() const {
 }
 
 double Device::now_date_value() const {
-  if (fixed_date_ != 0) return fixed_date_;
-  std::time_t t = std::time(nullptr);
-  std::tm lt{};
-  localtime_r(&t, &lt);
-  return date_value(lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, lt.tm_hour, lt.tm_min, lt.tm_sec);
+  if (date_read_) return date_;
+  if (fixed_date_ != 0) {
+    date_ = fixed_date_;
+  } else {
+    std::time_t t = std::time(nullptr);
+    std::tm lt{};
+    localtime_r(&t, &lt);
+    date_ =
+        date_value(lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, lt.tm_hour, lt.tm_min, lt.tm_sec);
+  }
+  date_read_ = true;
+  if (date_tap_) date_tap_(date_);
+  return date_;
 }
 
 void Device::open_url(const std::string& url) {

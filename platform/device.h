@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,17 @@ class Device {
   void advance_us(long long us) { virt_us_ += us; }
 
   /// Now as a date value: days since 30 December 1899 00:00 local time.
+  /// Read once per frame: every read within a frame gives the same value.
   double now_date_value() const;
   /// A fixed date value for tests and scripted runs (0 = use the real clock).
-  void set_fixed_date(double d) { fixed_date_ = d; }
+  void set_fixed_date(double d) {
+    fixed_date_ = d;
+    date_read_ = false;
+  }
+  /// Called with the date of each frame that reads it (recordings).
+  void set_date_tap(std::function<void(double)> tap) { date_tap_ = std::move(tap); }
+  /// A new frame: the next date read asks the clock again.
+  void begin_frame() { date_read_ = false; }
 
   /// Two-letter language code of the device ("en", "ko", ...).
   const std::string& language() const { return language_; }
@@ -50,6 +59,9 @@ class Device {
   bool virtual_ = true;
   long long virt_us_ = 0;
   double fixed_date_ = 0;
+  mutable bool date_read_ = false;
+  mutable double date_ = 0;
+  std::function<void(double)> date_tap_;
   std::string language_ = "en";
   bool online_ = true;
   Rng game_{1}, visual_{2};

@@ -8,6 +8,7 @@
 #include "platform/http.h"
 #include "platform/physics.h"
 #include "platform/services.h"
+#include "platform/signals.h"
 
 namespace ok {
 
@@ -190,6 +191,14 @@ void Engine::post_async(AsyncEvent e) {
   pending_async_.push_back(std::move(e));
 }
 
+void Engine::replay_outside(AsyncEvent e) {
+  replayed_async_.push_back(std::move(e));
+}
+
+bool Engine::from_outside(const AsyncEvent& e) {
+  return e.kind == AsyncEvent::Kind::Link;
+}
+
 void Engine::apply_input() {
   // While a dialog is open it takes all input; the game sees none.
   const bool modal = dialogs_.any_open();
@@ -253,10 +262,24 @@ void Engine::apply_input() {
 void Engine::deliver_async() {
   std::vector<AsyncEvent> events;
   events.swap(pending_async_);
+  if (replaying_outside_) {
+    // What the outside world said comes from the recording, not from now.
+    std::erase_if(events, [](const AsyncEvent& e) { return from_outside(e); });
+    for (auto& e : replayed_async_) events.push_back(std::move(e));
+    replayed_async_.clear();
+  }
+  if (outside_tap_)
+    for (const AsyncEvent& e : events)
+      if (from_outside(e)) outside_tap_(frame_, e);
   for (auto& a : dialogs_.take_answers()) events.push_back(std::move(a));
+  // Time stands still while a request is in flight (see set_wait_for_network).
+  if (wait_for_network_)
+    while (!http_->wait(100) && !stop_signal()) {
+    }
   std::vector<HttpReply> replies;
   http_->poll(replies);
   for (auto& r : replies) {
+    if (reply_tap_) reply_tap_(frame_, r);
     AsyncEvent e;
     e.kind = AsyncEvent::Kind::Http;
     e.handle = r.handle;
@@ -300,13 +323,20 @@ void Engine::apply_stall() {
 }
 
 void Engine::draw() {
-  // Headless, time passes while a frame is drawn: one frame at the target
-  // rate, plus any stall the script asked for.
+  // Headless, time passes while a frame is drawn: to the end of its slot in
+  // the schedule when something keeps one, else one frame at the target rate
+  // in whole milliseconds (16, 17, 17 at 60 per second); then any stall the
+  // script asked for.
   if (device_.virtual_clock()) {
-    long long step_thou = 1000000 / std::max(1, fps_);
-    long long whole = (step_thou + clock_frac_) / 1000;
-    clock_frac_ = (step_thou + clock_frac_) % 1000;
-    device_.advance_us(whole * 1000);
+    if (deadline_ms_ >= 0) {
+      const long long behind = deadline_ms_ * 1000 - device_.us();
+      if (behind > 0) device_.advance_us(behind);
+    } else {
+      const int fps = std::max(1, fps_);
+      clock_frac_ += 1000;
+      device_.advance_us(clock_frac_ / fps * 1000);
+      clock_frac_ %= fps;
+    }
   }
   apply_stall();
   std::vector<Object*>& order = draw_order_;
@@ -330,6 +360,8 @@ void Engine::draw() {
 
 void Engine::run_frame() {
   ++frame_;
+  deadline_ms_ = -1;
+  device_.begin_frame();
   if (feed_) feed_(frame_);
   apply_input();
   deliver_async();

@@ -30,6 +30,7 @@ namespace ok {
 class PhysicsWorld;
 class HttpClient;
 class Services;
+struct HttpReply;
 
 /// A screen: its name, size, view, and the code that fills it with objects.
 struct RoomDef {
@@ -148,6 +149,25 @@ class Engine {
   }
   /// Delivers an answer to every object between frames.
   void post_async(AsyncEvent e);
+  /// Headless runs: a frame waits for the HTTP requests in flight (each up
+  /// to its timeout, or until a stop signal), so a reply lands in the frame
+  /// after its request whatever the network took.
+  void set_wait_for_network(bool on) { wait_for_network_ = on; }
+  /// Called with every HTTP reply as it is delivered (recordings).
+  void set_reply_tap(std::function<void(long long, const HttpReply&)> tap) {
+    reply_tap_ = std::move(tap);
+  }
+  /// Called with every event from the outside world (the link's) as it is
+  /// delivered (recordings).
+  void set_outside_tap(std::function<void(long long, const AsyncEvent&)> tap) {
+    outside_tap_ = std::move(tap);
+  }
+  /// Replaying: events from the outside world come only from replay_outside(),
+  /// each delivered in the frame it is given in; live ones are dropped.
+  void set_replaying_outside(bool on) { replaying_outside_ = on; }
+  void replay_outside(AsyncEvent e);
+  /// Whether an event comes from the outside world (and so is recorded).
+  static bool from_outside(const AsyncEvent& e);
   /// Runs one whole frame.
   void run_frame();
   /// Holds frames back while it answers false (a link match waiting for the
@@ -158,6 +178,10 @@ class Engine {
   bool quit_requested() const { return quit_; }
   /// A stall of this frame (ms), applied to the clock during drawing.
   void add_stall(long long ms) { stall_ms_ += ms; }
+  /// This frame's slot in a schedule (the match's watchdog) ends at `ms` of
+  /// the monotonic clock: a headless frame that is drawn ends exactly there
+  /// (or at once, when it is already late) instead of taking its usual time.
+  void set_frame_deadline(long long ms) { deadline_ms_ = ms; }
 
  private:
   void adopt(std::unique_ptr<Object> obj);
@@ -198,11 +222,17 @@ class Engine {
   std::vector<AsyncEvent> pending_async_;
   std::function<void(long long)> feed_, done_;
   std::function<void(long long, const InputEvent&)> tap_;
+  std::function<void(long long, const HttpReply&)> reply_tap_;
+  std::function<void(long long, const AsyncEvent&)> outside_tap_;
+  bool replaying_outside_ = false;
+  bool wait_for_network_ = false;
+  std::vector<AsyncEvent> replayed_async_;
 
   Gfx gfx_;
   Input input_;
-  Input dialog_input_;        ///< what an open dialog sees instead of the game
-  long long clock_frac_ = 0;  ///< thousandths of a ms carried by the virtual clock
+  Input dialog_input_;          ///< what an open dialog sees instead of the game
+  long long clock_frac_ = 0;    ///< 1/fps ms carried by the virtual clock
+  long long deadline_ms_ = -1;  ///< this frame's end in a schedule, -1 for none
   Audio audio_;
   Dialogs dialogs_;
   Device device_;

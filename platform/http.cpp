@@ -87,6 +87,7 @@ struct HttpClient::Impl {
   std::vector<HttpReply> ready;  // failures decided before any transfer started
   int next_handle = 1;
   bool offline = false;
+  bool replaying = false;
 
   Impl() {
     if (curl_ready()) multi = curl_multi_init();
@@ -174,6 +175,7 @@ int HttpClient::get(const std::string& url, int timeout_ms) {
 
 int HttpClient::send(const HttpRequest& req) {
   const int handle = impl_->next_handle++;
+  if (impl_->replaying) return handle;  // its reply, if one came, is in the recording
   if (impl_->offline) {
     impl_->fail_later(handle, "network is off");
     return handle;
@@ -243,6 +245,28 @@ void HttpClient::cancel(int handle) {
 
 bool HttpClient::busy() const {
   return !impl_->running.empty() || !impl_->ready.empty();
+}
+
+bool HttpClient::wait(int slice_ms) {
+  if (impl_->running.empty()) return true;
+  int still_running = 0;
+  curl_multi_perform(impl_->multi, &still_running);
+  if (still_running > 0) {
+    curl_multi_poll(impl_->multi, nullptr, 0, slice_ms, nullptr);
+    curl_multi_perform(impl_->multi, &still_running);
+  }
+  return still_running == 0;
+}
+
+void HttpClient::set_replaying(bool on) {
+  impl_->replaying = on;
+}
+bool HttpClient::replaying() const {
+  return impl_->replaying;
+}
+
+void HttpClient::replay(HttpReply reply) {
+  impl_->ready.push_back(std::move(reply));
 }
 
 void HttpClient::set_offline(bool offline) {

@@ -80,6 +80,19 @@ class HttpClient {
   void set_offline(bool offline);
   bool offline() const;
 
+  /// Blocks until every running request has finished or `slice_ms` has
+  /// passed; true when none runs any more. A headless run waits here, so a
+  /// reply comes in the frame after its request (each request's own
+  /// timeout still bounds it).
+  bool wait(int slice_ms);
+
+  /// Replaying a recording: requests get their handles as usual but never
+  /// touch the network; the only replies are those given to replay().
+  void set_replaying(bool on);
+  bool replaying() const;
+  /// A recorded reply, handed out by the next poll().
+  void replay(HttpReply reply);
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -7,11 +7,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/base64.h"
+#include "shell/cloud.h"
 #include "support/temp_dir.h"
 
 namespace ok {
@@ -28,13 +32,22 @@ std::string slurp(const fs::path& p) {
   return s.str();
 }
 
-// The extra arguments a recording was made with, from its "# args:" line.
+// The extra arguments a recording was made with, from its "# args:" line
+// ("{golden}" stands for the folder of the recordings).
 std::string recorded_args(const std::string& text) {
   const std::string tag = "\n# args: ";
   auto at = text.find(tag);
   if (at == std::string::npos) return "";
   at += tag.size();
-  return text.substr(at, text.find('\n', at) - at);
+  std::string args = text.substr(at, text.find('\n', at) - at);
+  const std::string golden = "{golden}";
+  for (auto g = args.find(golden); g != std::string::npos; g = args.find(golden))
+    args.replace(g, golden.size(), kGolden.string());
+  return args;
+}
+
+std::string base64(const std::string& text) {
+  return ok::base64::encode(text);
 }
 
 struct Replay {
@@ -46,9 +59,11 @@ Replay replay(const fs::path& rec, const std::string& args, const test::TempDir&
   const fs::path err = t.path() / "stderr.txt";
   fs::remove_all(t.path() / "save");
   const std::string cmd = "cd '" + t.path().string() +
-                          "' && LANG=C SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + kBin +
-                          "' --headless --save-dir save " + args + " --script '" + rec.string() +
-                          "' >/dev/null 2>'" + err.string() + "'";
+                          "' && LANG=C SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"
+                          " XDG_CONFIG_HOME='" +
+                          t.path().string() + "' '" + kBin + "' --headless --save-dir save " +
+                          args + " --script '" + rec.string() + "' >/dev/null 2>'" + err.string() +
+                          "'";
   const int st = std::system(cmd.c_str());
   return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, slurp(err)};
 }
@@ -68,7 +83,49 @@ TEST_P(Golden, ReplaysToItsRecordedChecksums) {
 
 INSTANTIATE_TEST_SUITE_P(Recordings, Golden,
                          ::testing::Values("tutorial", "career_match", "paused_match",
-                                           "watchdog_stall"));
+                                           "watchdog_stall", "coupon", "cloud_upload",
+                                           "cloud_download"));
+
+// The online sessions replay with no server anywhere: the replies come from
+// the recording, in the frames they came in, to the same end state.
+TEST(Golden, OnlineSessionsReplayWithNoServerToTheirEndState) {
+  struct Case {
+    const char* recording;
+    std::function<void(const nlohmann::json&, const fs::path& save)> expect;
+  } cases[] = {
+      {"coupon",
+       [](const nlohmann::json& d, const fs::path& save) {
+         EXPECT_EQ(d["state"]["money"], 2500);
+         EXPECT_EQ(d["messages"], nlohmann::json::array({"Success: 2500 Meteor got it!"}));
+         EXPECT_NE(slurp(save / "m.coupon").find(base64("GOLDEN250000")), std::string::npos);
+       }},
+      {"cloud_upload",
+       [](const nlohmann::json& d, const fs::path&) {
+         EXPECT_EQ(d["state"]["nick"], "Nova7");
+         EXPECT_EQ(d["messages"].back(), std::string(kCloudUploaded));
+       }},
+      {"cloud_download",
+       [](const nlohmann::json& d, const fs::path& save) {
+         // The other device's profile replaced this one's.
+         EXPECT_EQ(d["state"]["nick"], "Nova7");
+         const auto& m = d["messages"];
+         ASSERT_GE(m.size(), 2u);
+         EXPECT_EQ(m[m.size() - 2], "Current Data of Nova7");
+         EXPECT_EQ(m.back(), std::string(kCloudApplied));
+         EXPECT_TRUE(fs::exists(save / "playerbig.dat"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recording);
+    const fs::path rec = kGolden / (std::string(c.recording) + ".rec");
+    const std::string text = slurp(rec);
+    ASSERT_NE(text.find(" http "), std::string::npos) << "a reply should be in the recording";
+    test::TempDir t;
+    const Replay r = replay(rec, recorded_args(text) + " --dump-state end.json", t);
+    ASSERT_EQ(r.code, 0) << r.err;
+    c.expect(nlohmann::json::parse(slurp(t.path() / "end.json")), t.path() / "save");
+  }
+}
 
 TEST(Golden, OneAlteredEventFailsAndNamesTheFrameAndTheField) {
   struct Case {

@@ -1,10 +1,14 @@
 // Ending a run from outside: SIGTERM and SIGINT end a headless run within a
 // second with the save files intact, and --frames refuses what it cannot mean.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -83,14 +87,33 @@ TEST(Stop, ASignalEndsAHeadlessRunWithinASecondAndTheProfileStaysIntact) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   setenv("LANG", "C", 1);
+  // A coupon server that takes the request and never answers: a headless
+  // run waits for the reply, up to ten seconds, unless told to end. The
+  // request goes out in frame 30, after the dump that says the run is up.
+  const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(silent, 4), 0);
+  ::getsockname(silent, reinterpret_cast<sockaddr*>(&addr), &len);
+  test::TempDir cfg;
+  std::ofstream(cfg.path() / "silent.ini")
+      << "[servers]\ncoupon=http://127.0.0.1:" << ntohs(addr.sin_port) << "\n";
   struct Case {
     const char* name;
     int sig;
     std::vector<std::string> args;
+    std::string before;  // script lines before the run says it is up
   } cases[] = {
-      {"SIGTERM in a match", SIGTERM, {"--room", "rm_ingame"}},
-      {"SIGINT in a match", SIGINT, {"--room", "rm_ingame"}},
-      {"SIGTERM in the lobby", SIGTERM, {"--room", "rm_lobby"}},
+      {"SIGTERM in a match", SIGTERM, {"--room", "rm_ingame"}, ""},
+      {"SIGINT in a match", SIGINT, {"--room", "rm_ingame"}, ""},
+      {"SIGTERM in the lobby", SIGTERM, {"--room", "rm_lobby"}, ""},
+      {"SIGTERM waiting for a reply",
+       SIGTERM,
+       {"--room", "rm_money", "--config", (cfg.path() / "silent.ini").string()},
+       "20 touch_down 0 400 213\n22 touch_up 0 400 213\n30 answer_text golden250000\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -102,7 +125,8 @@ TEST(Stop, ASignalEndsAHeadlessRunWithinASecondAndTheProfileStaysIntact) {
     ASSERT_FALSE(profile.empty());
 
     // Runs on with no end until told; the dump at frame 30 says it is running.
-    std::ofstream(t.path() / "wait.txt") << "30 dump " << (t.path() / "up.json").string() << "\n";
+    std::ofstream(t.path() / "wait.txt")
+        << c.before << "30 dump " << (t.path() / "up.json").string() << "\n";
     std::vector<std::string> args = {"--headless",
                                      "--save-dir",
                                      (t.path() / "save").string(),
@@ -124,13 +148,16 @@ TEST(Stop, ASignalEndsAHeadlessRunWithinASecondAndTheProfileStaysIntact) {
     EXPECT_EQ(slurp(t.path() / "save" / "player.dat"), profile);
     // The recording ends where the run did and replays on its own.
     const std::string rec = slurp(t.path() / "rec.txt");
-    EXPECT_NE(rec.find(" quit\n# check "), std::string::npos) << rec.substr(rec.size() - 200);
+    const auto quit = rec.rfind(" quit\n");
+    ASSERT_NE(quit, std::string::npos);
+    EXPECT_NE(rec.find("\n# check ", quit), std::string::npos);
     // The next run finds the profile as it was.
     const Exit next =
         run("--headless --save-dir save --room rm_lobby --frames 3 --dump-state next.json", t);
     ASSERT_EQ(next.code, 0) << next.err;
     EXPECT_EQ(nlohmann::json::parse(slurp(t.path() / "next.json"))["state"]["nick"], "Nova7");
   }
+  ::close(silent);
 }
 
 TEST(Stop, FramesRefusesWhatItCannotMeanInOneShortLine) {

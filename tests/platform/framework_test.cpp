@@ -55,6 +55,88 @@ TEST(Frame, DrawingSwitchSkipsBothPasses) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"o:begin", "o:step", "o:end"}));
 }
 
+// A deadline-keeper like the match's watchdog: each frame's slot ends where
+// `deadlines` says (0: no slot, the frame takes its usual time).
+class Scheduler : public Object {
+ public:
+  std::vector<long long> deadlines;
+  std::size_t next = 0;
+  void on_begin_step() override {
+    if (next < deadlines.size() && deadlines[next] > 0)
+      engine().set_frame_deadline(deadlines[next]);
+    ++next;
+  }
+};
+
+TEST(Frame, HeadlessFramesTakeSixteenSeventeenSeventeenOrEndAtTheirDeadline) {
+  struct Case {
+    const char* name;
+    std::vector<long long> deadlines;  // absolute ms, 0 for none
+    int stall_in_frame;                // 0 for none
+    std::vector<long long> clock;      // ms after each frame
+  } cases[] = {
+      {"no schedule", {}, 0, {16, 33, 50, 66, 83, 100}},
+      {"on schedule", {16, 33, 50, 66, 83, 100}, 0, {16, 33, 50, 66, 83, 100}},
+      // A frame that is late already ends at once; later ones keep their slots.
+      {"late", {16, 33, 50, 66, 83, 100}, 2, {16, 133, 133, 133, 133, 133}},
+      {"slots of another length", {10, 30, 0, 70}, 0, {10, 30, 46, 70}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::HeadlessEngine h;
+    Engine& e = h.engine();
+    add_room(e, "r", [&] { engine().create<Scheduler>(0, 0).deadlines = c.deadlines; });
+    e.start("r");
+    std::vector<long long> clock;
+    for (std::size_t i = 0; i < c.clock.size(); ++i) {
+      if (c.stall_in_frame == static_cast<int>(i) + 1) e.add_stall(100);
+      h.run(1);
+      clock.push_back(e.device().ms());
+    }
+    EXPECT_EQ(clock, c.clock);
+  }
+}
+
+// Replaying, what the outside world says comes from the recording alone, in
+// the frame it is given; recording, every such event is seen as delivered.
+class LinkListener : public Object {
+ public:
+  std::vector<std::string> heard;
+  void on_async(const AsyncEvent& a) override {
+    heard.push_back(a.what + "@" + std::to_string(engine().frame()));
+  }
+};
+
+TEST(Frame, OutsideEventsAreTappedAndReplayedInTheirFrames) {
+  test::HeadlessEngine h;
+  Engine& e = h.engine();
+  add_room(e, "r", [] { engine().create<LinkListener>(0, 0); });
+  e.start("r");
+  std::vector<std::string> tapped;
+  e.set_outside_tap([&](long long frame, const AsyncEvent& a) {
+    tapped.push_back(a.what + "@" + std::to_string(frame));
+  });
+  auto link = [](const char* what) {
+    AsyncEvent a;
+    a.kind = AsyncEvent::Kind::Link;
+    a.what = what;
+    return a;
+  };
+  e.post_async(link("live"));
+  h.run(1);
+  e.set_replaying_outside(true);
+  e.post_async(link("live again"));  // the recorded run did not hear it
+  e.replay_outside(link("recorded"));
+  h.run(1);
+  AsyncEvent dialog;  // answers of our own dialogs are no outside event
+  dialog.what = "dialog";
+  e.post_async(dialog);
+  h.run(1);
+  EXPECT_EQ(e.first<LinkListener>()->heard,
+            (std::vector<std::string>{"live@1", "recorded@2", "dialog@3"}));
+  EXPECT_EQ(tapped, (std::vector<std::string>{"live@1", "recorded@2"}));
+}
+
 // A timer started with 3 fires in the third frame, reads 0 for the rest of
 // that frame and is idle at the next count.
 class TimerProbe : public Object {

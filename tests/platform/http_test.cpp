@@ -19,6 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/engine.h"
+#include "support/headless_engine.h"
+
 namespace ok {
 namespace {
 
@@ -492,6 +495,84 @@ TEST(Http, ARequestMayAcceptALargerReply) {
   ASSERT_EQ(done.size(), 1u);
   EXPECT_FALSE(done[0].ok);
   EXPECT_NE(done[0].error.find("larger than"), std::string::npos);
+}
+
+// --- in the frame loop: headless time waits for the network ---
+
+// Keeps the frame each reply was delivered in.
+class ReplyCatcher : public Object {
+ public:
+  std::map<int, long long> frame_of;
+  std::map<int, AsyncEvent> reply;
+  void on_async(const AsyncEvent& e) override {
+    if (e.kind != AsyncEvent::Kind::Http) return;
+    frame_of[e.handle] = engine().frame();
+    reply[e.handle] = e;
+  }
+  std::string_view name() const override { return "reply_catcher"; }
+};
+
+void add_catcher_room(Engine& e) {
+  RoomDef def;
+  def.name = "rm_test";
+  def.create = [] { engine().create<ReplyCatcher>(0, 0); };
+  e.add_room(def);
+}
+
+TEST(HttpFrames, AHeadlessFrameWaitsForTheReplySoItLandsInTheNextFrame) {
+  struct Case {
+    const char* name;
+    TestServer::Response response;
+    int timeout_ms;
+    bool ok;
+  } cases[] = {
+      {"prompt", {200, "42", 0}, 5000, true},
+      {"slow", {200, "43", 400}, 5000, true},
+      {"silent, up to its timeout", TestServer::silence(), 300, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestServer server([&](const std::string&) { return c.response; });
+    test::HeadlessEngine h;
+    Engine& e = h.engine();
+    e.set_wait_for_network(true);
+    add_catcher_room(e);
+    e.start("rm_test");
+    h.run(3);
+    const long long sent_in = e.frame();
+    const long long clock_before = e.device().ms();
+    const int handle = e.http().get(server.url("/x"), c.timeout_ms);
+    h.run(1);
+    ReplyCatcher& catcher = *e.first<ReplyCatcher>();
+    ASSERT_EQ(catcher.frame_of.count(handle), 1u);
+    EXPECT_EQ(catcher.frame_of[handle], sent_in + 1);
+    EXPECT_EQ(catcher.reply[handle].status, c.ok ? 1 : 0);
+    if (c.ok) {
+      EXPECT_EQ(catcher.reply[handle].text, c.response.body);
+    }
+    // Waiting is not play: the clock moved by one frame, not by the wait.
+    EXPECT_LE(e.device().ms() - clock_before, 17);
+  }
+}
+
+TEST(HttpFrames, ReplayingNeverTouchesTheNetworkAndHandsOutRecordedReplies) {
+  TestServer server([](const std::string&) { return TestServer::Response{200, "live"}; });
+  test::HeadlessEngine h;
+  Engine& e = h.engine();
+  add_catcher_room(e);
+  e.start("rm_test");
+  e.http().set_replaying(true);
+  const int first = e.http().get(server.url("/x"));
+  const int second = e.http().get(server.url("/y"));
+  EXPECT_EQ(second, first + 1);  // handles as in the recorded run
+  h.run(5);
+  ReplyCatcher& catcher = *e.first<ReplyCatcher>();
+  EXPECT_TRUE(catcher.reply.empty());  // nothing recorded, nothing comes
+  e.http().replay(HttpReply{second, true, 200, "recorded", ""});
+  h.run(1);
+  EXPECT_EQ(catcher.reply.size(), 1u);
+  EXPECT_EQ(catcher.reply[second].text, "recorded");
+  EXPECT_EQ(server.connections(), 0);
 }
 
 }  // namespace
