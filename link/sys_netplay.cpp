@@ -156,6 +156,9 @@ void SysNetplay::observe(const AsyncEvent& e) {
 }
 
 bool SysNetplay::gate() {
+  // A replay has every event the run heard in its recording, in the frame
+  // it came in: there is nothing to wait for.
+  if (engine().replaying_outside()) return true;
   Link& l = link();
   const std::string& room = engine().room();
   if (phase == Phase::kMatch && room == kMatchRoom) {

@@ -165,6 +165,7 @@ class Engine {
   /// Replaying: events from the outside world come only from replay_outside(),
   /// each delivered in the frame it is given in; live ones are dropped.
   void set_replaying_outside(bool on) { replaying_outside_ = on; }
+  bool replaying_outside() const { return replaying_outside_; }
   void replay_outside(AsyncEvent e);
   /// Whether an event comes from the outside world (and so is recorded).
   static bool from_outside(const AsyncEvent& e);
