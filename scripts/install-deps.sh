@@ -9,7 +9,7 @@ play_pkgs=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libbox2d-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev
-  libboost1.81-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libcli11-dev libutfcpp-dev libcairo2-dev
+  libboost1.81-dev libpqxx-dev libsqlite3-dev sqlite3 nlohmann-json3-dev libcli11-dev libutfcpp-dev libcairo2-dev
   fonts-nanum fonts-dejavu-core
   xvfb xauth
 )
@@ -17,6 +17,7 @@ dev_pkgs=(
   clang libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils appstream man-db
+  postgresql-15
 )
 case "${1:-}" in
   --play) pkgs=("${play_pkgs[@]}") ;;

@@ -17,7 +17,9 @@ Sha256 blob_to_hash(const std::string& blob) {
   return h;
 }
 
-std::optional<std::int64_t> parse_token_id(std::string_view token) {
+}  // namespace
+
+std::optional<std::int64_t> token_account_id(std::string_view token) {
   const auto dot = token.find('.');
   if (dot == std::string_view::npos || dot == 0 || dot > 18) return std::nullopt;
   const std::string_view secret = token.substr(dot + 1);
@@ -31,7 +33,15 @@ std::optional<std::int64_t> parse_token_id(std::string_view token) {
   return id;
 }
 
-}  // namespace
+std::string new_account_token(std::int64_t id) {
+  return std::to_string(id) + "." + random_hex(kSecretBytes);
+}
+
+bool token_matches(std::string_view token, std::string_view stored_hash) {
+  const Sha256 presented = sha256(token);
+  if (stored_hash.size() != presented.size()) return false;
+  return equal_constant_time(presented, blob_to_hash(std::string(stored_hash)));
+}
 
 NewAccount account_add(Db& db, const std::string& label, const std::string& now_iso) {
   WriteTransaction tx(db);
@@ -46,7 +56,7 @@ NewAccount account_add(Db& db, const std::string& label, const std::string& now_
     while (ins.step()) {
     }
   }
-  out.token = std::to_string(out.id) + "." + random_hex(kSecretBytes);
+  out.token = new_account_token(out.id);
   const Sha256 h = sha256(out.token);
   Stmt up = db.prepare("UPDATE accounts SET token_hash = ?1 WHERE id = ?2");
   up.bind_blob(1, h.data(), h.size()).bind(2, out.id);
@@ -56,15 +66,12 @@ NewAccount account_add(Db& db, const std::string& label, const std::string& now_
 }
 
 std::optional<std::int64_t> authenticate(Db& db, std::string_view token) {
-  const auto id = parse_token_id(token);
+  const auto id = token_account_id(token);
   if (!id) return std::nullopt;
-  const Sha256 presented = sha256(token);
   Stmt q = db.prepare("SELECT token_hash FROM accounts WHERE id = ?1");
   q.bind(1, *id);
   if (!q.step()) return std::nullopt;
-  const std::string stored = q.blob_at(0);
-  if (stored.size() != presented.size()) return std::nullopt;
-  if (!equal_constant_time(presented, blob_to_hash(stored))) return std::nullopt;
+  if (!token_matches(token, q.blob_at(0))) return std::nullopt;
   return id;
 }
 

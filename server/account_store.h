@@ -18,6 +18,13 @@ struct NewAccount {
 
 NewAccount account_add(Db& db, const std::string& label, const std::string& now_iso);
 
+/// The account id a well-formed token names, or nothing for a malformed one.
+std::optional<std::int64_t> token_account_id(std::string_view token);
+/// A new token for the account: its id, a dot and 64 hex digits from the CSPRNG.
+std::string new_account_token(std::int64_t id);
+/// Whether the token hashes to the stored hash (in constant time).
+bool token_matches(std::string_view token, std::string_view stored_hash);
+
 /// The account the token belongs to, or nothing for a malformed, unknown or wrong token.
 std::optional<std::int64_t> authenticate(Db& db, std::string_view token);
 

@@ -117,6 +117,10 @@ std::string Stmt::blob_at(int col) const {
   return p ? std::string(p, static_cast<std::size_t>(n)) : std::string();
 }
 
+int Stmt::columns() const {
+  return sqlite3_column_count(stmt_);
+}
+
 bool Stmt::null_at(int col) const {
   return sqlite3_column_type(stmt_, col) == SQLITE_NULL;
 }

@@ -37,6 +37,7 @@ class Stmt {
   std::string text_at(int col) const;
   std::string blob_at(int col) const;
   bool null_at(int col) const;
+  int columns() const;
 
  private:
   sqlite3* db_;

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   long long port = 0;
   app.add_option("--config", config_path, "Configuration file")->check(CLI::ExistingFile);
   auto* o_listen = app.add_option("--listen", listen, "Address to listen on (default 127.0.0.1)");
-  auto* o_port = app.add_option("--port", port, "Port, 0 for any free one (default 8080)")
+  auto* o_port = app.add_option("--port", port, "Port, 0 for any free one (default 8470)")
                      ->check(CLI::Range(0LL, 65535LL));
   auto* o_db = app.add_option("--db", db, "SQLite database file (default orbitkick-server.db)");
   auto* o_tz = app.add_option("--tz", tz, "IANA time zone of the clock (default UTC)");

@@ -9,7 +9,7 @@ namespace ok {
 
 struct ServerConfig {
   std::string listen = "127.0.0.1";  ///< address to bind; loopback unless told otherwise
-  long long port = 8080;             ///< 0 picks a free port
+  long long port = 8470;             ///< 0 picks a free port
   std::string db = "orbitkick-server.db";
   std::string tz = "UTC";              ///< IANA zone of the time endpoint and of coupon expiry
   long long threads = 8;               ///< worker threads for the requests that use the store

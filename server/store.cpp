@@ -1,5 +1,6 @@
 #include "server/store.h"
 
+#include "server/pg_store.h"
 #include "server/sqlite_store.h"
 
 namespace ok {
@@ -9,6 +10,7 @@ bool is_postgres_url(const std::string& db) {
 }
 
 std::unique_ptr<Store> open_store(const std::string& db) {
+  if (is_postgres_url(db)) return std::make_unique<PgStore>(db);
   return std::make_unique<SqliteStore>(db);
 }
 

@@ -12,6 +12,7 @@
 #include "server/coupon_store.h"
 #include "server/db.h"
 #include "server/server_clock.h"
+#include "server/store.h"
 
 namespace ok::test {
 namespace {
@@ -57,10 +58,10 @@ TEST_F(CouponTest, ExpiryDayIsTheLastValidDay) {
   const std::string today = utc_iso(now).substr(0, 10);
   const std::string yesterday = utc_iso(now - std::chrono::hours(24)).substr(0, 10);
   {
-    Db db(db_);
-    ASSERT_TRUE(coupon_add(db, {"EXPIRED00001", "m", 10, 1, yesterday}, "2019-12-01"));
-    ASSERT_TRUE(coupon_add(db, {"LASTDAY00001", "m", 11, 1, today}, "2019-12-01"));
-    ASSERT_TRUE(coupon_add(db, {"NOEXPIRY0001", "m", 12, 1, std::nullopt}, "2019-12-01"));
+    const auto store = open_store(db_);
+    ASSERT_TRUE(store->coupon_add({"EXPIRED00001", "m", 10, 1, yesterday}, "2019-12-01"));
+    ASSERT_TRUE(store->coupon_add({"LASTDAY00001", "m", 11, 1, today}, "2019-12-01"));
+    ASSERT_TRUE(store->coupon_add({"NOEXPIRY0001", "m", 12, 1, std::nullopt}, "2019-12-01"));
   }
   EXPECT_EQ(check("type=m&code=EXPIRED00001"), "-1");
   EXPECT_EQ(check("type=m&code=LASTDAY00001"), "11");
@@ -107,17 +108,19 @@ TEST_F(CouponTest, OverlongRequestTargetIsRefused) {
   EXPECT_EQ(check("type=m&code=ZZZZZZZZZZZZ"), "-1");  // still serving
 }
 
-TEST_F(CouponTest, FiftyParallelRequestsRedeemASingleUseCodeOnce) {
+TEST_F(CouponTest, AHundredParallelRequestsRedeemASingleUseCodeOnce) {
   const std::string code = add_coupon("m", 500);
-  constexpr int kRequests = 50;
+  constexpr int kRequests = 100;
   std::barrier start(kRequests);
   std::atomic<int> credited{0}, refused{0}, other{0};
   std::vector<std::thread> threads;
   for (int i = 0; i < kRequests; ++i) {
-    threads.emplace_back([&] {
+    threads.emplace_back([&, i] {
       auto c = client();
+      // Old clients send no request id, new ones each their own.
+      const std::string id = i % 2 ? "&request_id=parallel-" + std::to_string(i) : "";
       start.arrive_and_wait();
-      auto res = c.Get(("/server/coupon/check_coupon.php?type=m&code=" + code).c_str());
+      auto res = c.Get(("/server/coupon/check_coupon.php?type=m&code=" + code + id).c_str());
       if (res && res->status == 200 && res->body == "500") {
         ++credited;
       } else if (res && res->status == 200 && res->body == "-1") {
@@ -131,10 +134,8 @@ TEST_F(CouponTest, FiftyParallelRequestsRedeemASingleUseCodeOnce) {
   EXPECT_EQ(credited.load(), 1);
   EXPECT_EQ(refused.load(), kRequests - 1);
   EXPECT_EQ(other.load(), 0);
-  Db db(db_);
-  Stmt q = db.prepare("SELECT count(*) FROM redemptions");
-  ASSERT_TRUE(q.step());
-  EXPECT_EQ(q.int_at(0), 1);
+  EXPECT_EQ(sql("SELECT count(*) FROM redemptions"),
+            (std::vector<std::vector<std::string>>{{"1"}}));
 }
 
 TEST_F(CouponTest, ARequestIdIsPaidOnceHoweverOftenItIsSent) {

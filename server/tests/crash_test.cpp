@@ -12,8 +12,7 @@
 #include <thread>
 
 #include "fixture.h"
-#include "server/coupon_store.h"
-#include "server/db.h"
+#include "server/store.h"
 
 namespace ok::test {
 namespace {
@@ -22,6 +21,12 @@ using Clock = std::chrono::steady_clock;
 
 class CrashTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    if (testing_postgres()) {
+      ASSERT_TRUE(test_postgres().started()) << test_postgres().error();
+      db_ = test_postgres().fresh_database();
+    }
+  }
   void start() {
     server_ = std::make_unique<ServerProcess>(
         std::vector<std::string>{"--config", config_, "--db", db_, "--port", std::to_string(port_)},
@@ -53,13 +58,14 @@ TEST_F(CrashTest, KilledMidRedemptionsAndUploadsLosesNothingAndPaysNothingTwice)
   std::vector<std::vector<std::string>> codes(kClients);
   std::vector<std::string> tokens(kClients);
   {
-    Db db(db_);
-    db.init_schema();
+    const auto store = open_store(db_);
+    store->init_schema();
     for (int c = 0; c < kClients; ++c) {
       for (int i = 0; i < kCodesEach; ++i) {
         char code[16];
         std::snprintf(code, sizeof code, "CRASH%02d%05d", c, i);
-        ASSERT_TRUE(coupon_add(db, {code, "m", 1000 + c * 100 + i, 1, std::nullopt}, "2026-01-01"));
+        ASSERT_TRUE(
+            store->coupon_add({code, "m", 1000 + c * 100 + i, 1, std::nullopt}, "2026-01-01"));
         codes[c].push_back(code);
       }
     }
@@ -141,29 +147,35 @@ TEST_F(CrashTest, KilledMidRedemptionsAndUploadsLosesNothingAndPaysNothingTwice)
               kClients * kUploadsEach);
   EXPECT_GE(kills, 5);
 
-  Db db(db_);
+  // Each code: uses left, amount, redemptions recorded.
+  std::map<std::string, std::vector<std::string>> state;
+  for (auto& row : sql_rows(db_,
+                            "SELECT c.code, c.uses_left, c.amount, (SELECT count(*) FROM "
+                            "redemptions r WHERE r.coupon_id = c.id) FROM coupons c")) {
+    state[row[0]] = {row[1], row[2], row[3]};
+  }
+  std::map<std::string, std::vector<std::string>> slots;
+  for (auto& row : sql_rows(db_, "SELECT account_id, version, data FROM slots")) {
+    slots[row[0]] = {row[1], row[2]};
+  }
   int lost = 0, twice = 0;
   for (int c = 0; c < kClients; ++c) {
     EXPECT_EQ(conflicts[c], 0) << "client " << c << ": a retried upload seen as a conflict";
     EXPECT_EQ(stored[c], kUploadsEach) << c;
     for (int i = 0; i < kCodesEach; ++i) {
       const std::string& code = codes[c][i];
-      Stmt q = db.prepare(
-          "SELECT c.uses_left, c.amount, (SELECT count(*) FROM redemptions r WHERE "
-          "r.coupon_id = c.id) FROM coupons c WHERE c.code = ?1");
-      q.bind(1, code);
-      ASSERT_TRUE(q.step());
+      const auto& st = state[code];
+      ASSERT_EQ(st.size(), 3u) << code;
       const auto it = answers[c].find(code);
       // Lost: used up on the server, but the player never got its amount.
-      if (it == answers[c].end() || it->second != std::to_string(q.int_at(1))) ++lost;
-      if (q.int_at(2) > 1) ++twice;
-      EXPECT_EQ(q.int_at(0), 0) << code;
+      if (it == answers[c].end() || it->second != st[1]) ++lost;
+      if (std::stoi(st[2]) > 1) ++twice;
+      EXPECT_EQ(st[0], "0") << code;
     }
-    Stmt s = db.prepare("SELECT version, data FROM slots WHERE account_id = ?1");
-    s.bind(1, std::stoll(tokens[c].substr(0, tokens[c].find('.'))));
-    ASSERT_TRUE(s.step());
-    EXPECT_EQ(s.int_at(0), kUploadsEach) << "one version per upload, none stored twice";
-    EXPECT_EQ(s.text_at(1), "snap-" + std::to_string(kUploadsEach));
+    const auto& slot = slots[tokens[c].substr(0, tokens[c].find('.'))];
+    ASSERT_EQ(slot.size(), 2u) << c;
+    EXPECT_EQ(slot[0], std::to_string(kUploadsEach)) << "one version per upload, none twice";
+    EXPECT_EQ(slot[1], "snap-" + std::to_string(kUploadsEach));
   }
   EXPECT_EQ(lost, 0);
   EXPECT_EQ(twice, 0);

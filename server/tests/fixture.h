@@ -11,17 +11,26 @@
 #include <vector>
 
 #include "harness.h"
+#include "pg_harness.h"
 
 namespace ok::test {
 
 class ServerTest : public ::testing::Test {
  protected:
-  /// Extra configuration lines; the default lifts the failure limit out of the way.
-  virtual std::string config_text() const { return "coupon_fail_limit = 100000\n"; }
+  /// Extra configuration lines; the default lifts the failure limit and the per-address
+  /// connection cap out of the way (every test client comes from 127.0.0.1).
+  virtual std::string config_text() const {
+    return "coupon_fail_limit = 100000\nmax_connections_per_address = 1000\n";
+  }
   virtual std::vector<std::string> extra_args() const { return {}; }
 
   void SetUp() override {
-    db_ = dir_.file("server.db");
+    if (testing_postgres()) {
+      ASSERT_TRUE(test_postgres().started()) << test_postgres().error();
+      db_ = test_postgres().fresh_database();
+    } else {
+      db_ = dir_.file("server.db");
+    }
     config_ = dir_.file("server.ini");
     write_file(config_, config_text());
     std::vector<std::string> args{"--config", config_, "--db", db_};
@@ -42,6 +51,11 @@ class ServerTest : public ::testing::Test {
   CommandResult admin(std::vector<std::string> args) const {
     args.insert(args.begin(), {"--db", db_});
     return run_server_command(args);
+  }
+
+  /// Rows of a query on this test's store, each column as text.
+  std::vector<std::vector<std::string>> sql(const std::string& query) const {
+    return sql_rows(db_, query);
   }
 
   /// Adds a coupon through the admin command and returns its code.

@@ -17,9 +17,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <pqxx/pqxx>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "server/db.h"
+#include "server/store.h"
 
 extern char** environ;
 
@@ -179,6 +183,28 @@ bool raise_descriptor_limit(std::size_t n) {
   if (lim.rlim_max < n) return false;
   lim.rlim_cur = n;
   return setrlimit(RLIMIT_NOFILE, &lim) == 0;
+}
+
+std::vector<std::vector<std::string>> sql_rows(const std::string& db, const std::string& query) {
+  std::vector<std::vector<std::string>> rows;
+  if (is_postgres_url(db)) {
+    pqxx::connection c(db);
+    pqxx::nontransaction n(c);
+    for (const auto& r : n.exec(query)) {
+      std::vector<std::string> row;
+      for (const auto& f : r) row.push_back(f.is_null() ? "" : f.as<std::string>());
+      rows.push_back(std::move(row));
+    }
+    return rows;
+  }
+  Db d(db);
+  Stmt q = d.prepare(query);
+  while (q.step()) {
+    std::vector<std::string> row;
+    for (int i = 0; i < q.columns(); ++i) row.push_back(q.text_at(i));
+    rows.push_back(std::move(row));
+  }
+  return rows;
 }
 
 ServerProcess::ServerProcess(const std::vector<std::string>& args, std::string log_path)

@@ -59,6 +59,10 @@ int free_port();
 /// system does not allow n.
 bool raise_descriptor_limit(std::size_t n);
 
+/// Rows of a fixed query (no outside values) on a SQLite file or a postgresql:// database,
+/// each column as text ("" for NULL).
+std::vector<std::vector<std::string>> sql_rows(const std::string& db, const std::string& query);
+
 class ServerProcess {
  public:
   /// Starts orbitkick-server with args plus "--port 0" (unless args name a port) and waits for

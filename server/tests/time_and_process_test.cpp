@@ -108,15 +108,15 @@ TEST_P(ShutdownTest, StopsCleanlyAndKeepsTheData) {
   const std::string log = server_->log();
   EXPECT_NE(log.find("\"stopped\""), std::string::npos) << log;
   EXPECT_FALSE(c.Get("/server/time"));
-  // The redemption is in the file and the file is sound.
-  Db db(db_);
-  Stmt q = db.prepare("PRAGMA integrity_check");
-  ASSERT_TRUE(q.step());
-  EXPECT_EQ(q.text_at(0), "ok");
-  Stmt left = db.prepare("SELECT uses_left FROM coupons WHERE code = ?1");
-  left.bind(1, code);
-  ASSERT_TRUE(left.step());
-  EXPECT_EQ(left.int_at(0), 0);
+  // The redemption is stored, and a SQLite file is sound.
+  if (!testing_postgres()) {
+    Db db(db_);
+    Stmt q = db.prepare("PRAGMA integrity_check");
+    ASSERT_TRUE(q.step());
+    EXPECT_EQ(q.text_at(0), "ok");
+  }
+  EXPECT_EQ(sql("SELECT uses_left FROM coupons WHERE code = '" + code + "'"),
+            (std::vector<std::vector<std::string>>{{"0"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, ShutdownTest, ::testing::Values(SIGTERM, SIGINT));
