@@ -1,8 +1,9 @@
 // Load on the real orbitkick-server over loopback: time and coupon requests per second at 1, 8
 // and 64 kept-alive connections, with error counts and latency, bounded in count and time.
-// The server is pinned to one core so the figures are per core.
+// The server is pinned to one core so the figures are per core. The store is a fresh SQLite
+// file unless --db names another (a postgresql:// database, for instance).
 //
-//   server_load [--server PATH] [--seconds S] [--max-requests N] [--cpu N]
+//   server_load [--server PATH] [--db STORE] [--seconds S] [--max-requests N] [--cpu N]
 
 #include <fcntl.h>
 #include <httplib.h>
@@ -32,6 +33,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Options {
   std::string server = OK_SERVER_BIN;
+  std::string db;  ///< empty: a fresh SQLite file
   double seconds = 2.0;
   long max_requests = 200000;
   int cpu = 0;
@@ -70,8 +72,9 @@ bool time_body_ok(const std::string& b) {
   return b.size() == 14 && b.find_first_not_of("0123456789") == std::string::npos;
 }
 
+/// With with_id, every request carries its own request id (a new redemption each time).
 Result run_level(int port, const std::string& path, bool (*body_ok)(const std::string&),
-                 int connections, const Options& opt) {
+                 bool with_id, int connections, const Options& opt) {
   std::atomic<long> issued{0};
   std::vector<std::vector<float>> lat(static_cast<std::size_t>(connections));
   std::vector<long> ok(static_cast<std::size_t>(connections), 0);
@@ -88,9 +91,14 @@ Result run_level(int port, const std::string& path, bool (*body_ok)(const std::s
       c.set_read_timeout(10);
       auto& my_lat = lat[static_cast<std::size_t>(i)];
       my_lat.reserve(1 << 16);
+      long n = 0;
+      const std::string run = std::to_string(Clock::now().time_since_epoch().count());
       while (Clock::now() < deadline && issued.fetch_add(1) < opt.max_requests) {
+        const std::string target = with_id ? path + "&request_id=load-" + run + "-" +
+                                                 std::to_string(i) + "-" + std::to_string(++n)
+                                           : path;
         const auto t0 = Clock::now();
-        auto res = c.Get(path.c_str());
+        auto res = c.Get(target.c_str());
         const auto t1 = Clock::now();
         if (res && res->status == 200 && body_ok(res->body)) {
           ++ok[static_cast<std::size_t>(i)];
@@ -124,6 +132,8 @@ bool parse_args(int argc, char** argv, Options& o) {
     const bool has_value = i + 1 < argc;
     if (a == "--server" && has_value) {
       o.server = argv[++i];
+    } else if (a == "--db" && has_value) {
+      o.db = argv[++i];
     } else if (a == "--seconds" && has_value) {
       o.seconds = std::clamp(std::atof(argv[++i]), 0.1, 30.0);
     } else if (a == "--max-requests" && has_value) {
@@ -131,9 +141,10 @@ bool parse_args(int argc, char** argv, Options& o) {
     } else if (a == "--cpu" && has_value) {
       o.cpu = std::atoi(argv[++i]);
     } else {
-      std::fprintf(stderr,
-                   "usage: server_load [--server PATH] [--seconds S (0.1-30, default 2)]\n"
-                   "                   [--max-requests N per level (default 200000)] [--cpu N]\n");
+      std::fprintf(
+          stderr,
+          "usage: server_load [--server PATH] [--db STORE] [--seconds S (0.1-30, default 2)]\n"
+          "                   [--max-requests N per level (default 200000)] [--cpu N]\n");
       return false;
     }
   }
@@ -150,16 +161,24 @@ int main(int argc, char** argv) {
   char tmpl[] = "/tmp/okload-XXXXXX";
   if (!mkdtemp(tmpl)) return 1;
   const std::filesystem::path dir = tmpl;
-  const std::string db = (dir / "load.db").string(), log = (dir / "server.log").string();
+  const std::string db = opt.db.empty() ? (dir / "load.db").string() : opt.db;
+  const std::string log = (dir / "server.log").string();
   const std::string cfg = (dir / "load.ini").string();
-  std::ofstream(cfg) << "coupon_fail_limit = 1000000000\n";
+  // Every client comes from 127.0.0.1: lift the per-address connection cap for them.
+  std::ofstream(cfg) << "coupon_fail_limit = 1000000000\nmax_connections_per_address = 100000\n";
 
-  const int devnull = open("/dev/null", O_WRONLY);
+  // A generated code, so a store that outlives the run can take the next one too.
+  int code_pipe[2];
+  if (pipe(code_pipe) != 0) return 1;
   const pid_t admin = spawn({opt.server, "--db", db, "coupon", "add", "--type", "m", "--amount",
-                             "1", "--code", "LOADTEST0001", "--uses", "1000000000"},
-                            devnull, (dir / "admin.log").string());
-  close(devnull);
-  if (admin < 0 || wait_exit(admin) != 0) {
+                             "1", "--uses", "1000000000"},
+                            code_pipe[1], (dir / "admin.log").string());
+  close(code_pipe[1]);
+  char code_buf[64] = {};
+  const ssize_t got = read(code_pipe[0], code_buf, sizeof code_buf - 1);
+  close(code_pipe[0]);
+  const std::string load_code(code_buf, got > 12 ? 12 : 0);
+  if (admin < 0 || wait_exit(admin) != 0 || load_code.size() != 12) {
     std::fprintf(stderr, "cannot add the load coupon (server binary %s)\n", opt.server.c_str());
     return 1;
   }
@@ -200,24 +219,27 @@ int main(int argc, char** argv) {
   std::printf(
       "orbitkick-server on 127.0.0.1:%d, pinned to cpu %d; %.1f s or %ld requests per row\n", port,
       opt.cpu, opt.seconds, opt.max_requests);
-  std::printf("%-8s %6s %10s %7s %8s %10s %8s %8s\n", "endpoint", "conns", "requests", "errors",
+  std::printf("%-9s %5s %10s %7s %8s %10s %8s %8s\n", "endpoint", "conns", "requests", "errors",
               "seconds", "req/s", "p50 ms", "p99 ms");
   struct Endpoint {
     const char* name;
     std::string path;
     bool (*ok)(const std::string&);
+    bool with_id;
   };
+  const auto is_one = [](const std::string& b) { return b == "1"; };
+  const std::string check = "/server/coupon/check_coupon.php?type=m&code=" + load_code;
   const Endpoint endpoints[] = {
-      {"time", "/server/time", time_body_ok},
-      {"coupon", "/server/coupon/check_coupon.php?type=m&code=LOADTEST0001",
-       [](const std::string& b) { return b == "1"; }},
+      {"time", "/server/time", time_body_ok, false},
+      {"coupon", check, is_one, false},
+      {"coupon+id", check, is_one, true},
   };
   long total_errors = 0;
   for (const Endpoint& e : endpoints) {
     for (int conns : {1, 8, 64}) {
-      const Result r = run_level(port, e.path, e.ok, conns, opt);
+      const Result r = run_level(port, e.path, e.ok, e.with_id, conns, opt);
       total_errors += r.errors;
-      std::printf("%-8s %6d %10ld %7ld %8.2f %10.0f %8.3f %8.3f\n", e.name, conns, r.ok + r.errors,
+      std::printf("%-9s %5d %10ld %7ld %8.2f %10.0f %8.3f %8.3f\n", e.name, conns, r.ok + r.errors,
                   r.errors, r.seconds, r.ok / r.seconds, r.p50_ms, r.p99_ms);
       std::fflush(stdout);
     }
