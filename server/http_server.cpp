@@ -230,6 +230,8 @@ class Session : public std::enable_shared_from_this<Session> {
     method_ = req.method;
     path_ = req.path;
     parser_.reset();
+    // Keeps the event loop running while a worker holds the request, even during a stop.
+    work_.emplace(sock_.get_executor());
     auto self = shared_from_this();
     srv_->handler(std::move(req), [self](HttpResponse r) {
       asio::post(self->sock_.get_executor(),
@@ -239,6 +241,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void write(HttpResponse r, bool refusal) {
     phase_ = Phase::Writing;
+    work_.reset();
     const bool keep = !refusal && keep_alive_ && !closing_ && served_ < lim_.keep_alive_max;
     res_.emplace();
     res_->version(11);
@@ -313,6 +316,7 @@ class Session : public std::enable_shared_from_this<Session> {
   beast::flat_buffer buf_;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::optional<http::response<http::string_body>> res_;
+  std::optional<asio::executor_work_guard<asio::any_io_executor>> work_;
   std::string addr_, host_, method_, path_;
   Phase phase_ = Phase::Idle;
   Clock::time_point started_ = Clock::now();
