@@ -1,0 +1,339 @@
+// The real game killed (SIGKILL) at random moments of a stream of saving
+// actions: training purchases and coupon redemptions against our own server
+// on loopback. After each kill the game is started again, and the folder it
+// leaves must hold a whole state: no torn save, no coupon recorded without
+// its credit (or the reverse), no temporary file left behind.
+//
+// ORBITKICK_KILL_TRIALS sets the number of trials and
+// ORBITKICK_KILL_WHOLE_STREAM spreads the kills over the whole stream rather
+// than its first part (scripts/kill_test.sh runs a long series this way); the
+// suite runs 300.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "economy/training.h"
+#include "platform/base64.h"
+#include "platform/files.h"
+#include "state/byte_io.h"
+#include "state/saves.h"
+#include "support/game_process.h"
+#include "support/game_server.h"
+#include "support/temp_dir.h"
+
+namespace ok {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::int64_t kStartMoney = 1000000;
+constexpr int kCoupons = 40;
+constexpr int kCouponGap = 500;
+constexpr double kKillWindowMs = 700;
+constexpr int kTrainings = 50;
+constexpr const char* kNick = "Kill7";
+
+std::string code_of(int i) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "KILLTEST%04d", i);
+  return buf;
+}
+std::int64_t amount_of(int i) {
+  return 100 + i;
+}
+
+Bytes slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+void spit(const fs::path& p, const Bytes& b) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+void spit(const fs::path& p, const std::string& s) {
+  spit(p, Bytes(s.begin(), s.end()));
+}
+
+/// A player some way into the game: a nickname, the tutorial done, money to spend.
+void write_base_folder(const fs::path& dir) {
+  fs::create_directories(dir);
+  GameState g;
+  set_new_profile(g, "en");
+  set_default_options(g);
+  g.nick = kNick;
+  g.tuto = kTutoDone;
+  g.money = kStartMoney;
+  const Bytes player = encode_player_block(g);
+  const Bytes profile = encode_profile_block(g);
+  spit(dir / "option.dat", encode_options(g));
+  spit(dir / "player.dat", player);
+  spit(dir / "playerbig.dat", profile);
+  spit(dir / "laststate.dat", Bytes{0});
+  spit(dir / "m.coupon", encode_coupons({}));
+  spit(dir / "sm.coupon", encode_coupons({}));
+  spit(dir / "datasize.ini",
+       "[option]\no=11\n\n[storage]\nfast=512\ngrow=" + std::to_string(profile.size()) + "\n");
+}
+
+/// Taps of a screen control, one action every `gap` frames.
+std::string tap(long long frame, double x, double y) {
+  return std::to_string(frame) + " touch_down 0 " + std::to_string(x) + " " + std::to_string(y) +
+         "\n" + std::to_string(frame + 1) + " touch_up 0 " + std::to_string(x) + " " +
+         std::to_string(y) + "\n";
+}
+
+/// Every code redeemed on the Meteor screen, one after another.
+std::string coupon_script() {
+  std::string s;
+  long long f = 5;
+  // Frames run far faster than the server answers: leave each reply time.
+  for (int i = 0; i < kCoupons; ++i, f += kCouponGap) {
+    // A success message still open would keep the tap from the panel.
+    s += std::to_string(f - 1) + " dismiss\n" + std::to_string(f - 1) + " dismiss\n";
+    s += tap(f, 400, 213);  // the coupon panel
+    s += std::to_string(f + 3) + " answer_text " + code_of(i) + "\n";
+    s += std::to_string(f + kCouponGap - 2) + " dismiss\n";
+  }
+  return s;
+}
+
+/// Every stat of the equipped planet trained to the top, in turns.
+std::string training_script() {
+  std::string s;
+  long long f = 5;
+  for (int i = 0; i < kTrainings; ++i, f += 6) {
+    const int stat = i % kStats;
+    s += tap(f, 705, 225 + 73.0 * (stat - 2));  // that stat's upgrade button
+    s += std::to_string(f + 3) + " answer yes\n";
+  }
+  return s;
+}
+
+struct Figures {
+  int trials = 0;
+  int killed_mid_stream = 0;
+  int torn = 0;
+  int lost_coupons = 0;
+  int stale_temps = 0;
+  int profiles_lost = 0;
+  std::vector<std::string> faults;
+};
+
+/// What a folder holds, read with the game's own decoders.
+struct Folder {
+  GameState g;
+  std::vector<std::string> codes;
+  bool sizes_match = false;
+};
+
+Folder read_folder(const fs::path& dir) {
+  Folder f;
+  decode_player_block(slurp(dir / "player.dat"), f.g);
+  const Bytes profile = slurp(dir / "playerbig.dat");
+  decode_profile_block(profile, f.g, "en");
+  const Bytes coupons = slurp(dir / "m.coupon");
+  ByteReader r(coupons);
+  std::uint16_t count = 0;
+  if (r.u16(count)) {
+    for (int i = 0; i < count; ++i) {
+      std::string stored;
+      if (!r.text(stored)) break;
+      if (auto code = base64::decode_text(stored)) f.codes.push_back(*code);
+    }
+  }
+  const Bytes ini_bytes = slurp(dir / "datasize.ini");
+  const Ini ini = Ini::parse(std::span<const std::uint8_t>(ini_bytes));
+  f.sizes_match = ini.get_int("storage", "grow", -1) == static_cast<long long>(profile.size()) &&
+                  ini.get_int("storage", "fast", -1) == 512;
+  return f;
+}
+
+/// Checks one folder after the restart; adds to the figures.
+void judge(const fs::path& dir, Figures& fig, const std::string& trial) {
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.find(".tmp") != std::string::npos || name == ".commit") {
+      ++fig.stale_temps;
+      fig.faults.push_back(trial + ": left " + name);
+    }
+  }
+  const Folder f = read_folder(dir);
+  if (f.g.nick != kNick) {
+    ++fig.profiles_lost;
+    fig.faults.push_back(trial + ": profile replaced");
+    return;
+  }
+  // The ledger: every Meteor on disk is explained by the codes and levels on disk.
+  std::int64_t credited = 0;
+  for (const std::string& code : f.codes) {
+    int i = -1;
+    if (std::sscanf(code.c_str(), "KILLTEST%d", &i) != 1) {
+      fig.faults.push_back(trial + ": strange code " + code);
+      continue;
+    }
+    credited += amount_of(i);
+  }
+  std::int64_t spent = 0;
+  for (int s = 0; s < kStats; ++s)
+    for (int level = 0; level < f.g.stat[0][s]; ++level)
+      spent += training_price(kTrainingStats[s].base_price, level);
+  const std::int64_t expected = kStartMoney + credited - spent;
+  if (f.g.money < expected && credited > 0 && spent == 0) {
+    ++fig.lost_coupons;
+    fig.faults.push_back(trial + ": a code was kept without its Meteor");
+  } else if (f.g.money != expected || !f.sizes_match) {
+    ++fig.torn;
+    fig.faults.push_back(trial + ": money " + std::to_string(f.g.money) + ", expected " +
+                         std::to_string(expected));
+  }
+}
+
+int trials_wanted() {
+  if (const char* v = std::getenv("ORBITKICK_KILL_TRIALS"); v && *v)
+    return std::max(1, std::atoi(v));
+  return 300;
+}
+
+TEST(KillTest, SavesSurviveAKillAtAnyMoment) {
+  OK_NEED_GAME_SERVER();
+  test::GameServer server(std::chrono::milliseconds(0));
+  ASSERT_TRUE(server.start()) << server.error();
+  // Codes any number of devices may redeem, one fresh device per trial.
+  for (int i = 0; i < kCoupons; ++i) {
+    const auto r =
+        server.admin({"coupon", "add", "--type", "m", "--amount", std::to_string(amount_of(i)),
+                      "--code", code_of(i), "--uses", "1000000000"});
+    ASSERT_TRUE(r.ok()) << r.err;
+  }
+  test::TempDir t;
+  const fs::path base = t.path() / "base";
+  write_base_folder(base);
+  const fs::path config = t.path() / "orbitkick.ini";
+  spit(config, "[servers]\ntime=" + server.url() + "\ncoupon=" + server.url() +
+                   "\ncloud=" + server.url() + "\n");
+  spit(t.path() / "coupons.txt", coupon_script());
+  spit(t.path() / "training.txt", training_script());
+
+  struct Kind {
+    std::string name;
+    std::vector<std::string> args;
+    int frames;
+    double stream_ms = 0;  // how long an uncut run takes
+  };
+  std::vector<Kind> kinds{
+      {"coupons",
+       {"--room", "rm_money", "--script", (t.path() / "coupons.txt").string()},
+       kCoupons * kCouponGap + 100},
+      {"training",
+       {"--room", "rm_upg", "--set", "selinv=0", "--script", (t.path() / "training.txt").string()},
+       kTrainings * 6 + 100},
+  };
+  auto args_for = [&](const Kind& k, const fs::path& dir) {
+    std::vector<std::string> a{"--headless", "--seed",        "1",
+                               "--config",   config.string(), "--save-dir",
+                               dir.string(), "--frames",      std::to_string(k.frames)};
+    a.insert(a.end(), k.args.begin(), k.args.end());
+    return a;
+  };
+  // An uncut run of each kind: how long it lasts, and that it does all its actions.
+  for (Kind& k : kinds) {
+    const fs::path dir = t.path() / ("whole-" + k.name);
+    fs::copy(base, dir);
+    const auto start = Clock::now();
+    const test::GameRun r = test::run_game(args_for(k, dir), t.path());
+    k.stream_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    ASSERT_EQ(r.code, 0) << k.name << ": " << r.err;
+    const Folder f = read_folder(dir);
+    std::printf("kill test: an uncut %s run takes %.0f ms\n", k.name.c_str(), k.stream_ms);
+    if (k.name == "coupons") {
+      // Replies come in real time while frames run free, so a slow one can
+      // leave its success message over the next tap; most must get through.
+      EXPECT_GE(f.codes.size(), static_cast<std::size_t>(kCoupons / 2)) << f.codes.size();
+      std::printf("kill test: the uncut coupon run redeemed %zu of %d codes\n", f.codes.size(),
+                  kCoupons);
+    } else {
+      for (int s = 0; s < kStats; ++s) EXPECT_EQ(f.g.stat[0][s], kStatMax) << s;
+    }
+    Figures whole;
+    judge(dir, whole, k.name);
+    EXPECT_TRUE(whole.faults.empty()) << whole.faults.front();
+  }
+
+  const int wanted = trials_wanted();
+  const bool whole_stream = std::getenv("ORBITKICK_KILL_WHOLE_STREAM") != nullptr;
+  Figures fig;
+  std::mutex mu;
+  std::atomic<int> next{0};
+  // A trial mostly waits for the disk, so more of them run than there are cores.
+  const unsigned workers = std::clamp(2 * std::thread::hardware_concurrency(), 4u, 8u);
+  auto worker = [&](unsigned w) {
+    std::mt19937 rng(1234 + w);
+    for (int i = next++; i < wanted; i = next++) {
+      const Kind& k = kinds[static_cast<std::size_t>(i) % kinds.size()];
+      const std::string trial = k.name + " #" + std::to_string(i);
+      const fs::path dir = t.path() / ("trial" + std::to_string(i));
+      fs::copy(base, dir);
+      test::GameProcess p;
+      const fs::path err = t.path() / ("err" + std::to_string(i));
+      if (!p.start(args_for(k, dir), err)) continue;
+      // Anywhere from the start into the stream, where every action saves;
+      // the later part of a long stream adds time, not new moments.
+      std::uniform_real_distribution<double> when(
+          0, whole_stream ? k.stream_ms : std::min(k.stream_ms, kKillWindowMs));
+      std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(when(rng)));
+      const bool mid = p.running();
+      p.kill();
+      // The next start puts the folder in order before anything loads.
+      const test::GameRun again = test::run_game(
+          {"--headless", "--config", config.string(), "--save-dir", dir.string(), "--frames", "2"},
+          dir.parent_path());
+      Figures one;
+      judge(dir, one, trial);
+      if (again.code != 0) one.faults.push_back(trial + ": restart failed: " + again.err);
+      std::lock_guard lock(mu);
+      ++fig.trials;
+      fig.killed_mid_stream += mid ? 1 : 0;
+      fig.torn += one.torn;
+      fig.lost_coupons += one.lost_coupons;
+      fig.stale_temps += one.stale_temps;
+      fig.profiles_lost += one.profiles_lost;
+      fig.faults.insert(fig.faults.end(), one.faults.begin(), one.faults.end());
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+      fs::remove(err, ec);
+    }
+  };
+  const auto start = Clock::now();
+  std::vector<std::thread> threads;
+  for (unsigned w = 0; w < workers; ++w) threads.emplace_back(worker, w);
+  for (auto& th : threads) th.join();
+  const double secs = std::chrono::duration<double>(Clock::now() - start).count();
+
+  std::printf(
+      "kill test: %d trials in %.1f s (%d killed mid-stream): %d torn saves, %d lost coupons, "
+      "%d stale temporary files, %d profiles lost\n",
+      fig.trials, secs, fig.killed_mid_stream, fig.torn, fig.lost_coupons, fig.stale_temps,
+      fig.profiles_lost);
+  EXPECT_EQ(fig.trials, wanted);
+  EXPECT_EQ(fig.torn, 0);
+  EXPECT_EQ(fig.lost_coupons, 0);
+  EXPECT_EQ(fig.stale_temps, 0);
+  EXPECT_EQ(fig.profiles_lost, 0);
+  for (std::size_t i = 0; i < std::min<std::size_t>(fig.faults.size(), 10); ++i)
+    ADD_FAILURE() << fig.faults[i];
+  // Most kills must land inside the stream, or the test proves little.
+  EXPECT_GT(fig.killed_mid_stream, wanted / 2);
+}
+
+}  // namespace
+}  // namespace ok
