@@ -2,6 +2,7 @@
 // files: it never fails to end with a whole profile on disk, and a loaded
 // profile reads back the same.
 #include <cstdlib>
+#include <string>
 
 #include "../common.h"
 #include "platform/files.h"
@@ -34,16 +35,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const ok::StorageLoadResult r = ok::storage_load((flags & 64) ? "ko" : "en");
   if (r.save != ok::SaveResult::kOk) std::abort();
-  if (r.new_profile != r.ask_nickname) std::abort();
-  if (r.new_profile != ok::gs().nick.empty()) std::abort();
+  // A new profile, or a kept one whose nickname was damaged, asks for one.
+  if (r.new_profile && (!r.ask_nickname || !ok::gs().nick.empty())) std::abort();
+  if (!r.ask_nickname && !ok::valid_nickname(ok::gs().nick)) std::abort();
   if (ok::state_load() != ok::SaveResult::kOk) std::abort();
 
   // What was saved loads back as it is.
   const auto player_block = ok::encode_player_block(ok::gs());
   const auto profile_block = ok::encode_profile_block(ok::gs());
   if (ok::files::read(ok::kPlayerFile) != player_block) std::abort();
-  if (ok::files::read(ok::kProfileFile) != profile_block) std::abort();
-  if (!r.new_profile) {
+  const auto on_disk = ok::files::read(ok::kProfileFile);
+  if (!on_disk) std::abort();
+  if (r.ask_nickname && !r.new_profile) {
+    // A kept profile whose nickname was damaged keeps the damaged text until
+    // the player gives a new one; the rest reads back as it was loaded.
+    ok::GameState again;
+    std::string stored;
+    ok::decode_profile_block(*on_disk, again, "en", &stored);
+    if (!again.nick.empty() || ok::encode_profile_block(again, stored) != *on_disk) std::abort();
+  } else if (*on_disk != profile_block) {
+    std::abort();
+  }
+  if (!r.new_profile && !r.ask_nickname) {
     ok::GameState again;
     ok::decode_player_block(player_block, again);
     ok::decode_profile_block(profile_block, again, "en");
