@@ -11,33 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/cloud_reply.h"
 #include "platform/events.h"
 #include "platform/http.h"
 
 namespace ok {
-
-/// What the service answered to one request.
-struct CloudResult {
-  /// Download: data received (`data` empty for an empty slot).
-  static constexpr int kData = 0;
-  /// Download: the slot has not moved since the version this device holds.
-  static constexpr int kInStep = 1;
-  /// Upload: the snapshot was stored.
-  static constexpr int kStored = 3;
-  /// Failures (below 0): `error` says what happened, in words for the player.
-  static constexpr int kNoReply = -1;   ///< refused, timed out, offline, bad address
-  static constexpr int kConflict = -2;  ///< upload: the slot moved on (see `version`)
-  static constexpr int kRefused = -3;   ///< the account token was not accepted
-  static constexpr int kStrange = -4;   ///< a reply the game cannot read
-  static constexpr int kRejected = -5;  ///< any other refusal of the server
-
-  int handle = 0;
-  int status = kNoReply;
-  std::string data, description, error;
-  /// The slot's version the result speaks of: received, stored, or (on a
-  /// conflict) the one the slot holds now.
-  long long version = 0;
-};
 
 class CloudSlot {
  public:

@@ -23,13 +23,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Frame: type byte, 16-bit big-endian length, payload.
-constexpr char kHello = 'H';
-constexpr char kData = 'M';
-constexpr std::size_t kHeader = 3;
-constexpr std::string_view kHelloMagic = "OKLINK/1";
-constexpr std::string_view kProbeMagic = "OKLINK?/1";
-constexpr std::string_view kReplyMagic = "OKLINK!/1";
+using link_wire::kData;
+using link_wire::kHeader;
+using link_wire::kHello;
 // Bytes held per connection, each way; a peer that floods waits in its socket.
 constexpr std::size_t kInLimit = 4096;
 constexpr std::size_t kOutLimit = 4096;
@@ -60,35 +56,6 @@ int bound_port(int fd) {
   return ntohs(a.sin_port);
 }
 
-bool printable_name(std::string_view s) {
-  if (s.empty() || s.size() > Link::kMaxName) return false;
-  return std::all_of(s.begin(), s.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
-}
-
-bool same_uuid(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
-/// Splits "a\nb\nc" into exactly `n` parts; empty when the count differs.
-std::vector<std::string_view> split_lines(std::string_view s, std::size_t n) {
-  std::vector<std::string_view> out;
-  std::size_t start = 0;
-  while (out.size() + 1 < n) {
-    const std::size_t nl = s.find('\n', start);
-    if (nl == std::string_view::npos) return {};
-    out.push_back(s.substr(start, nl - start));
-    start = nl + 1;
-  }
-  out.push_back(s.substr(start));
-  if (out.back().find('\n') != std::string_view::npos) return {};
-  return out;
-}
-
 /// "127.x.y.z:PORT" -> socket address; nullopt for anything else.
 std::optional<sockaddr_in> parse_loopback_address(std::string_view addr) {
   const std::size_t colon = addr.rfind(':');
@@ -108,55 +75,6 @@ std::optional<sockaddr_in> parse_loopback_address(std::string_view addr) {
 }
 
 }  // namespace
-
-// --- message buffers ---
-
-bool LinkMessage::put_double(double v) {
-  if (bytes_.size() + 8 > capacity_) return false;
-  const auto bits = std::bit_cast<std::uint64_t>(v);
-  for (int i = 0; i < 8; ++i) bytes_.push_back(static_cast<char>((bits >> (8 * i)) & 0xff));
-  return true;
-}
-
-bool LinkMessage::put_bytes(std::string_view b) {
-  if (bytes_.size() + b.size() > capacity_) return false;
-  bytes_ += b;
-  return true;
-}
-
-bool LinkMessage::put_string(std::string_view s) {
-  if (s.find('\0') != std::string_view::npos) return false;
-  if (bytes_.size() + s.size() + 1 > capacity_) return false;
-  bytes_.append(s);
-  bytes_.push_back('\0');
-  return true;
-}
-
-std::optional<double> LinkReader::get_double() {
-  if (bytes_.size() - pos_ < 8) return std::nullopt;
-  std::uint64_t bits = 0;
-  for (int i = 0; i < 8; ++i)
-    bits |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes_[pos_ + i])) << (8 * i);
-  pos_ += 8;
-  return std::bit_cast<double>(bits);
-}
-
-std::optional<std::string> LinkReader::get_string(std::size_t max_len) {
-  const std::size_t nul = bytes_.find('\0', pos_);
-  if (nul == std::string_view::npos || nul - pos_ > max_len) return std::nullopt;
-  std::string s(bytes_.substr(pos_, nul - pos_));
-  pos_ = nul + 1;
-  return s;
-}
-
-bool valid_link_uuid(std::string_view u) {
-  if (u.size() != 36) return false;
-  for (std::size_t i = 0; i < u.size(); ++i) {
-    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-    if (dash ? u[i] != '-' : !std::isxdigit(static_cast<unsigned char>(u[i]))) return false;
-  }
-  return true;
-}
 
 // --- the link ---
 
@@ -213,7 +131,7 @@ void Link::disable() {
 
 bool Link::set_service_uuid(std::string_view uuid) {
   if (!valid_link_uuid(uuid)) return false;
-  if (!same_uuid(uuid, uuid_)) close_socket();
+  if (!same_link_uuid(uuid, uuid_)) close_socket();
   uuid_ = std::string(uuid);
   if (enabled_) open_listener();
   return true;
@@ -286,7 +204,7 @@ const std::string& Link::peer_name() const {
 }
 
 std::string Link::hello_payload() const {
-  return std::string(kHelloMagic) + "\n" + uuid_ + "\n" + name();
+  return link_wire::hello(uuid_, name());
 }
 
 // --- discovery ---
@@ -301,7 +219,7 @@ bool Link::start_discovery() {
 }
 
 void Link::probe_ports() {
-  const std::string probe = std::string(kProbeMagic) + "\n" + uuid_;
+  const std::string probe = link_wire::probe(uuid_);
   const std::vector<int>& ports =
       config_.probe_ports.empty() ? config_.listen_ports : config_.probe_ports;
   for (int p : ports) {
@@ -326,23 +244,20 @@ void Link::udp_ready() {
     if (got < 0) return;
     if (static_cast<std::size_t>(got) > kDatagramMax || !is_loopback(from)) continue;
     const std::string_view d(buf, static_cast<std::size_t>(got));
-    if (d.starts_with(kProbeMagic)) {
-      const auto parts = split_lines(d, 2);
-      if (parts.size() != 2 || parts[0] != kProbeMagic || !same_uuid(parts[1], uuid_)) continue;
-      const std::string reply = std::string(kReplyMagic) + "\n" + uuid_ + "\n" + name();
+    if (link_wire::looks_like_probe(d)) {
+      if (!link_wire::is_probe(d, uuid_)) continue;
+      const std::string reply = link_wire::probe_reply(uuid_, name());
       ::sendto(udp_fd_, reply.data(), reply.size(), MSG_DONTWAIT,
                reinterpret_cast<sockaddr*>(&from), len);
     } else if (discovering_) {
-      const auto parts = split_lines(d, 3);
-      if (parts.size() != 3 || parts[0] != kReplyMagic || !same_uuid(parts[1], uuid_) ||
-          !printable_name(parts[2]))
-        continue;
+      const auto peer_name = link_wire::read_probe_reply(d, uuid_);
+      if (!peer_name) continue;
       if (from.sin_addr.s_addr != htonl(INADDR_LOOPBACK)) continue;
       const std::string addr = "127.0.0.1:" + std::to_string(ntohs(from.sin_port));
       const bool seen = std::any_of(found_.begin(), found_.end(),
                                     [&](const LinkPeer& p) { return p.address == addr; });
       if (seen) continue;
-      found_.push_back({addr, std::string(parts[2])});
+      found_.push_back({addr, *peer_name});
       post(link_event::kFound, 0, addr);
     }
   }
@@ -390,11 +305,7 @@ void Link::disconnect_server() {
 bool Link::queue_frame(char type, std::string_view payload) {
   if (!conn_ || payload.size() > 0xffff || conn_->out.size() + kHeader + payload.size() > kOutLimit)
     return false;
-  std::string& o = conn_->out;
-  o.push_back(type);
-  o.push_back(static_cast<char>((payload.size() >> 8) & 0xff));
-  o.push_back(static_cast<char>(payload.size() & 0xff));
-  o.append(payload);
+  conn_->out += link_wire::frame(type, payload);
   return true;
 }
 
@@ -482,46 +393,32 @@ void Link::read_ready() {
 
 void Link::parse_frames() {
   int messages = 0;
+  link_wire::Frame f;
   while (conn_ && messages < kMaxMessagesPerPoll) {
-    std::string& in = conn_->in;
-    if (conn_->skip > 0) {
-      const std::size_t k = std::min(conn_->skip, in.size());
-      in.erase(0, k);
-      conn_->skip -= k;
-      if (conn_->skip > 0) return;
-    }
-    if (in.size() < kHeader) return;
-    const char type = in[0];
-    const std::size_t len = (static_cast<std::size_t>(static_cast<unsigned char>(in[1])) << 8) |
-                            static_cast<unsigned char>(in[2]);
-    if (len > kMaxMessage) {
+    const link_wire::Take t = link_wire::take_frame(conn_->in, conn_->skip, f);
+    if (t == link_wire::Take::kNeedMore) return;
+    if (t == link_wire::Take::kTooLong) {
       // Too long to be ours: dropped unread. Before the handshake it ends the talk.
       if (!conn_->ready) {
         close_conn(false);
         return;
       }
-      in.erase(0, kHeader);
-      conn_->skip = len;
       continue;
     }
-    if (in.size() < kHeader + len) return;
-    const std::string payload = in.substr(kHeader, len);
-    in.erase(0, kHeader + len);
-    if (type == kData && conn_->ready) ++messages;
-    handle_frame(type, payload);
+    if (f.type == kData && conn_->ready) ++messages;
+    handle_frame(f.type, f.payload);
   }
 }
 
 void Link::handle_frame(char type, std::string_view payload) {
   Conn& c = *conn_;
   if (!c.ready) {
-    const auto parts = split_lines(payload, 3);
-    if (type != kHello || parts.size() != 3 || parts[0] != kHelloMagic ||
-        !same_uuid(parts[1], uuid_) || !printable_name(parts[2])) {
+    auto peer = type == kHello ? link_wire::read_hello(payload, uuid_) : std::nullopt;
+    if (!peer) {
       close_conn(false);  // not one of ours
       return;
     }
-    c.peer = std::string(parts[2]);
+    c.peer = std::move(*peer);
     c.ready = true;
     if (c.server) queue_frame(kHello, hello_payload());
     post(link_event::kConnected, c.id, c.peer);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/events.h"
+#include "platform/link_wire.h"
 
 namespace ok {
 
@@ -57,49 +58,12 @@ struct LinkPeer {
   std::string address, name;
 };
 
-/// A message under construction: a fixed capacity in bytes, doubles as
-/// 8 bytes little-endian IEEE 754, strings as their bytes and a NUL.
-class LinkMessage {
- public:
-  explicit LinkMessage(std::size_t capacity) : capacity_(capacity) {}
-  /// False (nothing appended) when the value would not fit.
-  bool put_double(double v);
-  /// False (nothing appended) when it would not fit or holds a NUL.
-  bool put_string(std::string_view s);
-  /// Raw bytes as they stand; false (nothing appended) when they would not fit.
-  bool put_bytes(std::string_view b);
-  const std::string& bytes() const { return bytes_; }
-  std::size_t capacity() const { return capacity_; }
-
- private:
-  std::size_t capacity_;
-  std::string bytes_;
-};
-
-/// Reads the values of a received message in order; every read is bounds
-/// checked and fails (nullopt) instead of reading past the end.
-class LinkReader {
- public:
-  explicit LinkReader(std::string_view bytes) : bytes_(bytes) {}
-  std::optional<double> get_double();
-  /// A NUL-terminated string of at most `max_len` bytes.
-  std::optional<std::string> get_string(std::size_t max_len);
-  bool at_end() const { return pos_ == bytes_.size(); }
-
- private:
-  std::string_view bytes_;
-  std::size_t pos_ = 0;
-};
-
-/// True for the 8-4-4-4-12 hexadecimal form of a UUID.
-bool valid_link_uuid(std::string_view uuid);
-
 class Link {
  public:
   /// Longest message either way; larger ones are dropped unread.
-  static constexpr std::size_t kMaxMessage = 256;
+  static constexpr std::size_t kMaxMessage = kLinkMaxMessage;
   /// Longest device name accepted from a peer (printable ASCII).
-  static constexpr std::size_t kMaxName = 32;
+  static constexpr std::size_t kMaxName = kLinkMaxName;
   /// Messages handed on per poll; the rest wait in the socket for the next.
   static constexpr int kMaxMessagesPerPoll = 16;
 

@@ -1,15 +1,11 @@
 #include "server/http_service.h"
 
-#include <strings.h>
-
 #include <boost/asio/post.hpp>
-#include <charconv>
 #include <chrono>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
 #include "server/client_block.h"
-#include "server/coupon_rules.h"
 #include "server/server_clock.h"
 
 namespace ok {
@@ -50,54 +46,11 @@ std::string now_iso() {
   return utc_iso(std::chrono::system_clock::now());
 }
 
-/// The token of a single "Authorization: Bearer ..." header.
-std::optional<std::string> bearer_token(const HttpRequest& req) {
-  if (req.header_count("Authorization") != 1) return std::nullopt;
-  const std::string v = req.header("Authorization");
-  constexpr std::string_view kScheme = "Bearer ";
-  if (v.size() <= kScheme.size() || strncasecmp(v.c_str(), kScheme.data(), kScheme.size()) != 0) {
-    return std::nullopt;
-  }
-  std::string token = v.substr(kScheme.size());
-  const auto first = token.find_first_not_of(' ');
-  if (first == std::string::npos) return std::nullopt;
-  return token.substr(first);
-}
-
-/// A version precondition: "N" with or without the entity-tag quotes. Outer nullopt: malformed.
-std::optional<std::int64_t> parse_version(std::string v) {
-  if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-  if (v.empty() || v.size() > 18) return std::nullopt;
-  std::int64_t n = 0;
-  const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-  if (ec != std::errc() || end != v.data() + v.size() || n < 0) return std::nullopt;
-  return n;
-}
-
 std::string etag(std::int64_t version) {
   return "\"" + std::to_string(version) + "\"";
 }
 
-/// The request id of a query: "" when none was sent, nullopt when it is malformed or doubled.
-std::optional<std::string> request_id_of(const HttpRequest& req) {
-  const std::size_t n = req.param_count("request_id");
-  if (n == 0) return std::string();
-  std::string id = req.param("request_id");
-  if (n != 1 || !is_request_id(id)) return std::nullopt;
-  return id;
-}
-
 }  // namespace
-
-bool is_request_id(std::string_view id) {
-  if (id.size() < 8 || id.size() > 64) return false;
-  for (char c : id) {
-    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                    c == '-' || c == '_';
-    if (!ok) return false;
-  }
-  return true;
-}
 
 HttpLimits limits_of(const ServerConfig& cfg) {
   using std::chrono::seconds;
@@ -174,13 +127,10 @@ void HttpService::handle(HttpRequest&& req, HttpReplyFn reply) {
 HttpResponse HttpService::coupon(const HttpRequest& req) {
   const auto now = FailureLimiter::Clock::now();
   const std::string block = client_block(req.remote_addr);
-  const auto rid = request_id_of(req);
   RedeemRequest r;
-  const bool well_formed = rid && req.param_count("type") == 1 && req.param_count("code") == 1 &&
-                           find_coupon_type(req.param("type")) && is_coupon_code(req.param("code"));
-  if (well_formed) {
-    r = {req.param("type"), req.param("code"), local_date(std::time(nullptr)), now_iso(), *rid};
-  }
+  const auto q = read_coupon_query(req);
+  const bool well_formed = q.has_value();
+  if (q) r = {q->type, q->code, local_date(std::time(nullptr)), now_iso(), q->request_id};
   try {
     if (limiter_.blocked(block, now)) {
       // A retry of a redemption that was paid still gets its answer: the code is the player's.
@@ -244,17 +194,12 @@ HttpResponse HttpService::slot_put(const HttpRequest& req) {
   }
   const auto rid = request_id_of(req);
   if (!rid) return json_error(400, "bad request_id");
-  const Json body = Json::parse(req.body, nullptr, false);
-  if (body.is_discarded() || !body.is_object() || !body.contains("data") ||
-      !body["data"].is_string() ||
-      (body.contains("description") && !body["description"].is_string())) {
-    return json_error(400, "expected {\"data\": text, \"description\": text}");
+  auto body = read_slot_upload(req.body);
+  if (const auto* refused = std::get_if<BodyRefusal>(&body)) {
+    return json_error(refused->status, refused->error);
   }
-  w.data = body["data"].get<std::string>();
-  w.description = body.value("description", std::string());
-  if (w.data.size() > kMaxSlotData || w.description.size() > kMaxSlotDescription) {
-    return json_error(413, "snapshot too large");
-  }
+  w.data = std::move(std::get<SlotUpload>(body).data);
+  w.description = std::move(std::get<SlotUpload>(body).description);
   w.now_iso = now_iso();
   w.request_id = *rid;
   try {

@@ -10,17 +10,11 @@
 #include "server/access_log.h"
 #include "server/failure_limiter.h"
 #include "server/http_server.h"
+#include "server/request_parse.h"
 #include "server/server_config.h"
 #include "server/store.h"
 
 namespace ok {
-
-/// Largest snapshot text and description a slot accepts, in bytes.
-inline constexpr std::size_t kMaxSlotData = 256 * 1024;
-inline constexpr std::size_t kMaxSlotDescription = 1024;
-
-/// A client's id of one redemption or upload: 8 to 64 of A-Z a-z 0-9 "-" "_".
-bool is_request_id(std::string_view id);
 
 /// The transport limits a configuration asks for.
 HttpLimits limits_of(const ServerConfig& cfg);

@@ -5,13 +5,11 @@
 // arrived. The lobby keeps the handles (dialog2, dialog3, download, upload).
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/events.h"
+#include "shell/cloud_snapshot.h"
 
 namespace ok {
 
@@ -47,23 +45,6 @@ inline constexpr std::string_view kCloudOverwriteQuestion =
     "The cloud holds newer data from another device.#Replace it with the save of this device?";
 inline constexpr std::string_view kCloudOverwriteQuestionKo =
     "클라우드에 다른 기기의 더 새로운 데이터가 있습니다.#이 기기의 데이터로 바꿀까요?";
-
-/// The parts of a snapshot, as the save files hold them.
-struct CloudSnapshot {
-  std::vector<std::uint8_t> player;   ///< "player.dat"
-  std::vector<std::uint8_t> profile;  ///< "playerbig.dat"
-  std::vector<std::uint8_t> m_coupons, sm_coupons;
-};
-
-/// The upload text: fields 1 to 4 from the record (storage_save into the
-/// snapshot), 5 and 6 from the coupon files, all in Base64. Nothing when a
-/// coupon file cannot be read (`why` says which).
-std::optional<std::string> build_cloud_snapshot(std::string* why = nullptr);
-/// Reads a downloaded text. Nothing (with `why` set) unless it is Base64 of
-/// exactly the six fields with consistent sizes, well-formed coupon lists and
-/// a profile block with a valid nickname.
-std::optional<CloudSnapshot> parse_cloud_snapshot(std::string_view text,
-                                                  std::string* why = nullptr);
 
 /// Open the download / upload question; the lobby keeps the handle.
 void ask_cloud_download(SysLobby& lobby);

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "platform/events.h"
+#include "shell/server_time.h"
 
 namespace ok {
 
@@ -36,24 +36,6 @@ inline constexpr std::string_view kRewardGotKo = "출석 보상: ";
 inline constexpr std::string_view kRewardGotTailKo = " 메테오 획득!";
 inline constexpr std::string_view kNoReward = "Sorry, there is no longer any reward available.";
 inline constexpr std::string_view kNoRewardKo = "죄송합니다, 더 이상 받을 것이 존재하지 않습니다.";
-
-/// A calendar time as the time server sent it.
-struct ServerTime {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-};
-
-/// Reads exactly 14 decimal digits YYYYMMDDHHMMSS naming a real time of day
-/// on a real date from 1900 to 9999 (leap years counted). Anything else,
-/// surrounding spaces or a line break included, gives nothing.
-std::optional<ServerTime> parse_server_time(std::string_view body);
-
-/// The date value (days since 30 December 1899) of a server time, with no
-/// time-zone conversion.
-double server_date_value(const ServerTime& t);
-
-/// True when date value `t` falls on a later calendar day than `last`
-/// (a later year, or the same year and a later day of the year).
-bool later_calendar_day(double t, double last);
 
 /// The mailbox button: with no network, the player is told and nothing is
 /// sent; otherwise the time server is asked and the lobby keeps the handle in

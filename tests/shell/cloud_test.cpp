@@ -465,7 +465,7 @@ TEST_F(CloudBackupTest, SnapshotLayoutMatchesTheSaveFiles) {
   const auto text = build_cloud_snapshot();
   ASSERT_TRUE(text);
   EXPECT_EQ(text->size(), 992u);
-  const auto parsed = parse_cloud_snapshot(*text);
+  const auto parsed = parse_cloud_snapshot(*text, "en");
   ASSERT_TRUE(parsed);
   EXPECT_EQ(parsed->player, encode_player_block(gs()));
   EXPECT_EQ(parsed->profile, encode_profile_block(gs()));
@@ -523,8 +523,8 @@ TEST(CloudSettings, TheTokenComesFromTheCloudSectionOfTheSettingsFile) {
   std::ofstream(path) << "[servers]\ncloud=http://127.0.0.1:9999\n[cloud]\ntoken=" << tok << "\n";
   settings() = Settings{};
   EXPECT_EQ(settings().cloud_token, "");
-  std::string err;
-  ASSERT_TRUE(load_settings(path, &err)) << err;
+  const SettingsLoad loaded = load_settings(path, true);
+  ASSERT_EQ(loaded.error + loaded.warning, "");
   EXPECT_EQ(settings().cloud_server, "http://127.0.0.1:9999");
   EXPECT_EQ(settings().cloud_token, tok);
   settings() = Settings{};
