@@ -203,7 +203,10 @@ int app_main(int argc, char** argv) {
   std::string err;
   std::filesystem::path cfg =
       c.config.empty() ? default_config_file() : std::filesystem::path(c.config);
-  if (!load_settings(cfg, &err)) return fail(err);
+  const SettingsLoad loaded = load_settings(cfg, !c.config.empty());
+  if (!loaded.error.empty()) return fail(loaded.error);
+  if (!loaded.warning.empty())
+    std::fprintf(stderr, "orbitkick: warning: %s\n", loaded.warning.c_str());
   std::filesystem::path save =
       c.save_dir.empty() ? default_save_dir() : std::filesystem::path(c.save_dir);
   if (!files::init_save_dir(save, &err)) return fail("save directory: " + err, 1);

@@ -1,7 +1,11 @@
 // Deployment settings the program needs but does not fix: server addresses,
-// ad identifiers and page addresses, read from the settings file.
+// ad identifiers and page addresses, read from the settings file. A file that
+// cannot be read as settings is said out loud, in one line, and the defaults
+// are used; keys the game does not know are named.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -39,9 +43,33 @@ std::span<const SettingKey> setting_keys();
 /// The settings of this run.
 Settings& settings();
 
-/// Reads the settings file; a missing file keeps the defaults. False (with
-/// `error` set) when the file exists but cannot be read.
-bool load_settings(const std::filesystem::path& file, std::string* error);
+/// A settings file is a few lines; anything larger is not one.
+inline constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
+
+/// What reading the text of a settings file gave.
+struct SettingsRead {
+  /// The text was settings and its values went into the record.
+  bool taken = false;
+  /// What the player should hear, without the file's name: what was wrong
+  /// when not taken, the unknown keys when taken; empty when all was well.
+  std::string note;
+};
+/// Reads the text of a settings file into `s`: "[section]" lines, "key =
+/// value" lines, blank lines and ';' or '#' comments, in UTF-8. `s` is left
+/// as it was unless the whole text reads as settings.
+SettingsRead read_settings(std::span<const std::uint8_t> text, Settings& s);
+
+/// What loading the settings file gave.
+struct SettingsLoad {
+  /// The run cannot go on (a file named on the command line is missing).
+  std::string error;
+  /// One line naming the file and what was wrong with it; empty when fine.
+  std::string warning;
+};
+/// Loads `file` into settings(). A missing file keeps the defaults, unless
+/// `named` (it was given on the command line): then that is the error. A
+/// file that cannot be read as settings keeps the defaults with a warning.
+SettingsLoad load_settings(const std::filesystem::path& file, bool named);
 
 /// $XDG_CONFIG_HOME/orbitkick/orbitkick.ini (unset or empty: ~/.config).
 std::filesystem::path default_config_file();

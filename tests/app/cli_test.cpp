@@ -82,6 +82,8 @@ TEST(Cli, BadInputEndsWithOneClearLineAndNonZeroExit) {
       {"--headless --room rm_nowhere" + save, "rm_nowhere"},
       {"--headless --save-dir " + (t.path() / "plainfile").string(), "save directory"},
       {"--headless --save-dir " + (t.path() / "plainfile" / "sub").string(), "save directory"},
+      {"--headless --config " + (t.path() / "missing.ini").string() + save,
+       "settings file " + (t.path() / "missing.ini").string() + " does not exist"},
   };
   for (const Case& c : cases) {
     RunResult r = run(c.args, t);
@@ -90,6 +92,24 @@ TEST(Cli, BadInputEndsWithOneClearLineAndNonZeroExit) {
     // One line, ending in a newline, and no crash.
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_LT(r.code, 128) << c.args;
+  }
+}
+
+TEST(Cli, ABrokenSettingsFileIsOneWarningLineAndTheGameRunsOn) {
+  test::TempDir t;
+  const auto config = t.path() / "cfg" / "orbitkick";
+  std::filesystem::create_directories(config);
+  write(config / "orbitkick.ini", std::string("[servers]\ntime=\0\x01\x02\n", 19));
+  const std::string save = " --save-dir " + (t.path() / "save").string();
+  // The file in the default place, and the same file named.
+  for (const std::string& how :
+       {"XDG_CONFIG_HOME=" + (t.path() / "cfg").string() + " ",
+        std::string("--config ") + (config / "orbitkick.ini").string() + " "}) {
+    const bool by_env = how.rfind("XDG", 0) == 0;
+    RunResult r = run((by_env ? "" : how) + "--headless --frames 2" + save, t, by_env ? how : "");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "orbitkick: warning: settings file " + (config / "orbitkick.ini").string() +
+                         ": a NUL byte on line 2, not a text file; using the defaults\n");
   }
 }
 

@@ -107,7 +107,7 @@ TEST(Settings, StickDeadZoneIsReadOnlyInRange) {
   for (const Case& c : cases) {
     settings() = Settings{};
     touch(f, std::string("[gamepad]\ndead_zone=") + c.value + "\n");
-    ASSERT_TRUE(load_settings(f, nullptr));
+    ASSERT_EQ(load_settings(f, true).error, "");
     EXPECT_DOUBLE_EQ(settings().pad_dead_zone, c.want) << c.value;
   }
   settings() = Settings{};
