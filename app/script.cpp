@@ -194,13 +194,13 @@ std::optional<Script> parse_script(std::string_view text, std::string* error) {
     } else if (cmd == "answer") {
       if (!need(1) || (args[0] != "yes" && args[0] != "no")) return fail("answer yes or answer no");
       e.kind = args[0] == "yes" ? K::AnswerYes : K::AnswerNo;
-    } else if (cmd == "answer_text") {
-      e.kind = K::AnswerText;
+    } else if (cmd == "answer_text" || cmd == "type") {
+      e.kind = cmd == "type" ? K::Text : K::AnswerText;
       e.text = std::string(rest_after(line, 2));
-    } else if (cmd == "type") {
-      e.kind = K::Text;
-      e.text = std::string(rest_after(line, 2));
-      if (e.text.empty()) return fail("type needs text");
+      if (cmd == "type" && e.text.empty()) return fail("type needs text");
+      // A recording would write it back as the line's own end and lose it.
+      if (!e.text.empty() && e.text.back() == '\r')
+        return fail(std::string(cmd) + " text must not end in a carriage return");
     } else if (cmd == "answer_cancel" || cmd == "dismiss" || cmd == "quit") {
       if (!need(0)) return fail(std::string(cmd) + " takes no arguments");
       if (cmd == "quit") {

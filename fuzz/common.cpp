@@ -57,24 +57,4 @@ void end_input() {
   if (!bad.empty()) die("field out of range after loading: " + bad);
 }
 
-std::uint8_t Parts::byte() {
-  return pos_ < size_ ? data_[pos_++] : 0;
-}
-
-std::span<const std::uint8_t> Parts::part() {
-  const std::size_t lo = byte();
-  const std::size_t hi = byte();
-  const std::size_t want = lo | (hi << 8);
-  const std::size_t n = std::min(want, size_ - pos_);
-  std::span<const std::uint8_t> out(data_ + pos_, n);
-  pos_ += n;
-  return out;
-}
-
-std::span<const std::uint8_t> Parts::rest() {
-  std::span<const std::uint8_t> out(data_ + pos_, size_ - pos_);
-  pos_ = size_;
-  return out;
-}
-
 }  // namespace ok::fuzz

@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include "parts.h"
+
 namespace ok::fuzz {
 
 /// Makes a fresh save directory under $TMPDIR for this target.
@@ -19,20 +21,5 @@ void put(std::string_view name, std::span<const std::uint8_t> bytes);
 /// Aborts when the save directory holds anything but the game's own files,
 /// or the record has a saved field out of range.
 void end_input();
-
-/// Cuts an input into parts: each part is a 2-byte little-endian length
-/// followed by that many bytes (cut short at the end of the input).
-class Parts {
- public:
-  Parts(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  std::uint8_t byte();
-  std::span<const std::uint8_t> part();
-  std::span<const std::uint8_t> rest();
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t pos_ = 0;
-};
 
 }  // namespace ok::fuzz

@@ -1,16 +1,26 @@
-// Writes the seed corpus of the fuzz targets from files the game itself
-// writes: a first launch, a few profiles, used-code lists, the match flag.
+// Writes the seed corpus of the fuzz targets from what the game and the
+// server themselves write: a first launch, a few profiles, used-code lists,
+// the match flag, recording lines, the servers' replies, cloud snapshots and
+// uploads, settings files and the link's frames.
 // Usage: make_seeds CORPUS_DIR
 #include <stdlib.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "app/script.h"
+#include "link/greeting.h"
+#include "link/sys_bluetooth.h"
 #include "platform/base64.h"
 #include "platform/files.h"
+#include "platform/link_wire.h"
+#include "server/server_clock.h"
+#include "shell/cloud_snapshot.h"
 #include "state/game_state.h"
 #include "state/saves.h"
 
@@ -50,6 +60,134 @@ void storage_seed(std::uint8_t flags) {
   const Bytes ini = file(ok::kDatasizeFile);
   in.insert(in.end(), ini.begin(), ini.end());
   seed("storage_load", in);
+}
+
+Bytes bytes_of(std::string_view s) {
+  return Bytes(s.begin(), s.end());
+}
+
+void part(Bytes& out, std::string_view p) {
+  part(out, bytes_of(p));
+}
+
+/// The cloud server's replies to a device holding this snapshot, and the
+/// upload the device sends, packed as the cloud_reply and server_request
+/// targets read them.
+void cloud_seeds(const std::string& snapshot, const std::string& nick, int version) {
+  const std::string description = "Current Data of " + nick;
+  const nlohmann::json slot = {{"version", version},
+                               {"description", description},
+                               {"data", snapshot},
+                               {"updated", "2026-12-24T04:10:00Z"}};
+  // flags (bit 0: transfer broken, bit 1: conditional), status index, held version.
+  const struct {
+    std::uint8_t flags, status;
+    std::string body;
+  } replies[] = {
+      {0, 0, slot.dump()},
+      {2, 1, ""},
+      {0, 0, nlohmann::json{{"version", version + 1}}.dump()},
+      {0, 2, nlohmann::json{{"error", "version mismatch"}, {"version", version}}.dump()},
+      {0, 4, nlohmann::json{{"error", "unauthorized"}}.dump()},
+      {0, 3, nlohmann::json{{"error", "snapshot too large"}}.dump()},
+      {1, 9, ""},
+  };
+  for (const auto& r : replies) {
+    Bytes in{r.flags, r.status, static_cast<std::uint8_t>(version)};
+    part(in, r.body);
+    part(in, snapshot);
+    const Bytes d = bytes_of(description);
+    in.insert(in.end(), d.begin(), d.end());
+    seed("cloud_reply", in);
+  }
+
+  // What the game's cloud slot sends: token, version precondition, the upload.
+  const std::string token = "7." + std::string(64, 'c');
+  Bytes req{1};
+  part(req, "Bearer " + token);
+  part(req, "\"" + std::to_string(version) + "\"");
+  req.push_back(1);
+  part(req, std::string(version % 2 ? "m" : "sm"));
+  req.push_back(1);
+  part(req, std::string("ABCD1234EFGH"));
+  const nlohmann::json upload = {{"data", snapshot}, {"description", description}};
+  const Bytes body = bytes_of(upload.dump(-1, ' ', false));
+  req.insert(req.end(), body.begin(), body.end());
+  seed("server_request", req);
+
+  Bytes raw{1};
+  const Bytes text = bytes_of(snapshot);
+  raw.insert(raw.end(), text.begin(), text.end());
+  seed("cloud_snapshot", raw);
+  raw[0] = 14 | 16;  // no failing write, a match flag on disk
+  seed("cloud_snapshot", raw);
+  const auto decoded = ok::base64::decode(snapshot);
+  Bytes inner{static_cast<std::uint8_t>(2 * (version % 7))};
+  inner.insert(inner.end(), decoded->begin(), decoded->end());
+  seed("cloud_snapshot", inner);
+}
+
+/// A connection as the link sees it from the other side: the hello, then
+/// the greeting of a server or a client.
+void link_seed(const ok::GameState& g, bool server) {
+  namespace wire = ok::link_wire;
+  const ok::LinkMessage m = server ? ok::server_greeting(g) : ok::client_greeting(g);
+  const std::string stream =
+      wire::frame(wire::kHello, wire::hello(ok::kLinkUuid, "Orbitkick 8480")) +
+      wire::frame(wire::kData, m.bytes());
+  Bytes in{static_cast<std::uint8_t>(server ? 7 : 200)};
+  const Bytes b = bytes_of(stream);
+  in.insert(in.end(), b.begin(), b.end());
+  seed("link", in);
+  Bytes reply{0};
+  const Bytes r = bytes_of(wire::probe_reply(ok::kLinkUuid, "Orbitkick 8481"));
+  reply.insert(reply.end(), r.begin(), r.end());
+  seed("link", reply);
+}
+
+/// One recording line of every event kind, as --record writes them.
+void script_seed() {
+  using K = ok::InputEvent::Kind;
+  std::string rec = ok::recording_header(42, "1920x1080") + "\n";
+  long long frame = 1;
+  for (int k = 0; k <= static_cast<int>(K::FocusLost); ++k) {
+    ok::InputEvent e;
+    e.kind = static_cast<K>(k);
+    if (e.kind == K::Quit) continue;
+    e.finger = k % 3;
+    e.x = 100.25 * k;
+    e.y = 1080 - 3.5 * k;
+    e.key = ok::Key::A;
+    e.text = k % 2 ? "Nova7" : "abcd1234efgh";
+    e.ms = 250;
+    rec += ok::format_event(frame, e) + "\n";
+    frame += k;
+  }
+  rec += ok::format_check(frame, 1234567890123ULL) + "\n";
+  rec += std::to_string(frame) + " screenshot shot.png\n" + std::to_string(frame) +
+         " dump state.json\n" + std::to_string(frame + 1) + " quit\n";
+  seed("script", bytes_of(rec));
+}
+
+void reply_seeds() {
+  // The time server answers with its clock; these are days that matter.
+  for (std::time_t t :
+       {std::time_t{0}, std::time_t{951782400}, std::time_t{1798070400}, std::time_t{4102444799}})
+    seed("time_reply", bytes_of(ok::local_digits(t)));
+  for (const char* amount : {"-1", "0", "100", "65535", "4294967295"})
+    seed("coupon_reply", bytes_of(amount));
+}
+
+void settings_seeds() {
+  seed("settings",
+       bytes_of("[servers]\ntime=http://127.0.0.1:8470\ncoupon=http://127.0.0.1:8470\n"
+                "cloud=http://127.0.0.1:8470\n[ads]\nunit_id=orbitkick-house-"
+                "interstitial\ntest_device=orbitkick-desktop\n[pages]\nstore=https:"
+                "//orbitkick.example/store\nsocial=https://orbitkick.example/community\n"));
+  seed("settings", bytes_of("\xEF\xBB\xBF; written on another system\r\n[cloud]\r\ntoken = \"7." +
+                            std::string(64, 'a') + "\"\r\n"));
+  seed("settings", bytes_of("# the time server only\n[servers]\ntime = http://[::1]:8470/\n"
+                            "tme = http://127.0.0.1:1\n"));
 }
 
 void clear_dir() {
@@ -131,7 +269,18 @@ int main(int argc, char** argv) {
     seed("base64", Bytes(nick64.begin(), nick64.end()));
     const std::string block64 = ok::base64::encode(file(ok::kPlayerFile));
     seed("base64", Bytes(block64.begin(), block64.end()));
+
+    const auto snapshot = ok::build_cloud_snapshot();
+    if (!snapshot) return 1;
+    cloud_seeds(*snapshot, g.nick, n);
+    g.meplanet = n * 3;
+    g.pitch = n % 3;
+    g.ball = (n + 1) % 3;
+    link_seed(g, n % 2);
   }
+  script_seed();
+  reply_seeds();
+  settings_seeds();
   seed("state_load", Bytes{0, 0});
   seed("state_load", Bytes{0, 1});
   seed("state_load", Bytes{0});

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds the save-file fuzz targets with clang (libFuzzer, ASan, UBSan) in
-# their own build directory, makes a seed corpus from files the game writes,
-# runs every target for a bounded time and fails on any crash, sanitizer
-# report or failed check, or on any file written outside the targets' own
-# temporary save directories.
+# Builds the fuzz targets with clang (libFuzzer, ASan, UBSan) in their own
+# build directory, makes a seed corpus from what the game and the server
+# write (plus the recordings and scripts of the tests and the inputs kept in
+# fuzz/corpus), runs every target at once for a bounded time and fails on any
+# crash, sanitizer report, hang or failed check, or on any file written
+# outside the targets' own temporary save directories.
 #   FUZZ_SECONDS   time per target (default 20)
+#   FUZZ_TARGETS   the targets to run (default: all)
 #   FUZZ_BUILD_DIR build directory (default build-fuzz)
 #   FUZZ_KEEP=1    keep the run directory (corpus, logs) for a look afterwards
 set -euo pipefail
@@ -12,7 +14,9 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 seconds=${FUZZ_SECONDS:-20}
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
-targets=(base64 ini option_load storage_load state_load coupon_load)
+all=(base64 ini option_load storage_load state_load coupon_load script time_reply coupon_reply
+  cloud_reply cloud_snapshot settings link server_request)
+read -r -a targets <<<"${FUZZ_TARGETS:-${all[*]}}"
 
 cmake -S fuzz -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j6
@@ -24,6 +28,14 @@ trap cleanup EXIT
 mkdir -p "$run/tmp" "$run/corpus" "$run/work"
 export TMPDIR="$run/tmp"
 "$build/make_seeds" "$run/corpus" >/dev/null
+mkdir -p "$run/corpus/script"
+cp tests/golden/*.rec tests/scripts/*.txt "$run/corpus/script/"
+# Inputs that once broke a target stay in its corpus.
+for kept in fuzz/corpus/*/; do
+  t=$(basename "$kept")
+  mkdir -p "$run/corpus/$t"
+  cp "$kept"* "$run/corpus/$t/" 2>/dev/null || true
+done
 
 failed=0
 pids=()
@@ -44,8 +56,8 @@ for i in "${!targets[@]}"; do
     bad=1
   fi
   log="$run/work/$t/log"
-  if grep -qE 'ERROR: (Address|Leak|Undefined)Sanitizer|runtime error:|fuzz check failed|deadly signal' "$log"; then
-    echo "fuzz_$t: sanitizer report or failed check" >&2
+  if grep -qE 'ERROR: (Address|Leak|Undefined)Sanitizer|runtime error:|fuzz check failed|deadly signal|ERROR: libFuzzer' "$log"; then
+    echo "fuzz_$t: sanitizer report, hang or failed check" >&2
     bad=1
   fi
   if ls "$run/work/$t" | grep -qvx log; then
@@ -57,7 +69,9 @@ for i in "${!targets[@]}"; do
     failed=1
   fi
   runs=$(grep -oE 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -oE '[0-9]+$' || echo "?")
-  echo "fuzz_$t: $runs inputs in ${seconds}s"
+  speed=$(grep -oE 'exec/s: [0-9]+' "$log" | tail -n 1 | grep -oE '[0-9]+$' || echo "?")
+  cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [0-9]+/[0-9]+[a-zA-Z]*' "$log" | tail -n 1 || echo "?")
+  echo "fuzz_$t: $runs inputs in ${seconds}s ($speed/s), $cov"
 done
 
 # Nothing may appear outside the save directories but the corpus and logs.

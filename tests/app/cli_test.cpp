@@ -67,6 +67,8 @@ TEST(Cli, BadInputEndsWithOneClearLineAndNonZeroExit) {
   write(t.path() / "bad.txt", "1 key_down A\n5 jump 3\n");
   write(t.path() / "order.txt", "5 key_down A\n2 key_up A\n");
   write(t.path() / "finger.txt", "1 touch_down 3 10 10\n");
+  // A text a recording could not write back: its carriage return would end the line.
+  write(t.path() / "return.txt", "1 key_down A\n2 type abc\r\r\n");
   // A directory that exists but cannot be used as the save directory: a file.
   write(t.path() / "plainfile", "x");
   struct Case {
@@ -76,6 +78,7 @@ TEST(Cli, BadInputEndsWithOneClearLineAndNonZeroExit) {
       {"--headless --script " + (t.path() / "bad.txt").string() + save, "line 2"},
       {"--headless --script " + (t.path() / "order.txt").string() + save, "line 2"},
       {"--headless --script " + (t.path() / "finger.txt").string() + save, "finger"},
+      {"--headless --script " + (t.path() / "return.txt").string() + save, "line 2"},
       {"--headless --script " + (t.path() / "missing.txt").string() + save, "missing.txt"},
       {"--headless --display 12by3" + save, "--display"},
       {"--headless --set nonsense" + save, "--set"},

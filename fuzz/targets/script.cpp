@@ -1,0 +1,65 @@
+// Scripts and recordings: any text either parses or names its bad line, and
+// a parsed script written out again as a recording reads back to the same
+// lines (so whatever --record writes, --script replays).
+#include "app/script.h"
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using ok::ScriptLine;
+
+std::string write_line(const ScriptLine& l) {
+  const std::string f = std::to_string(l.frame);
+  switch (l.cmd) {
+    case ScriptLine::Cmd::Input:
+      return ok::format_event(l.frame, l.event);
+    case ScriptLine::Cmd::Screenshot:
+      return f + " screenshot " + l.file;
+    case ScriptLine::Cmd::Dump:
+      return f + " dump " + l.file;
+    case ScriptLine::Cmd::Quit:
+      return f + " quit";
+    case ScriptLine::Cmd::Check:
+      return ok::format_check(l.frame, l.checksum);
+  }
+  std::abort();
+}
+
+bool same(const ScriptLine& a, const ScriptLine& b) {
+  const ok::InputEvent &x = a.event, &y = b.event;
+  if (a.cmd != b.cmd || a.frame != b.frame || a.file != b.file || a.checksum != b.checksum)
+    return false;
+  if (a.cmd != ScriptLine::Cmd::Input) return true;
+  // Coordinates are written with all their digits: they come back bit for bit.
+  return x.kind == y.kind && x.finger == y.finger && x.x == y.x && x.y == y.y && x.key == y.key &&
+         x.text == y.text && x.ms == y.ms;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::string error;
+  const auto script = ok::parse_script(text, &error);
+  if (!script) {
+    if (error.rfind("line ", 0) != 0) std::abort();
+    return 0;
+  }
+  std::string again;
+  if (script->seed || script->display)
+    again = ok::recording_header(script->seed.value_or(0), script->display.value_or("")) + "\n";
+  long long last = 0;
+  for (const ScriptLine& l : script->lines) {
+    if (l.frame < last || (l.cmd != ScriptLine::Cmd::Check && l.frame < 1)) std::abort();
+    last = l.frame;
+    again += write_line(l) + "\n";
+  }
+  const auto back = ok::parse_script(again, &error);
+  if (!back || back->lines.size() != script->lines.size()) std::abort();
+  for (std::size_t i = 0; i < back->lines.size(); ++i)
+    if (!same(back->lines[i], script->lines[i])) std::abort();
+  return 0;
+}
