@@ -3,6 +3,7 @@
 // printable UTF-8, and settings read are written back and read again the same.
 #include "platform/settings.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -20,7 +21,7 @@ constexpr std::string_view kNames[] = {"[servers]\ntime", "[servers]\ncoupon", "
 bool same(const ok::Settings& a, const ok::Settings& b) {
   for (auto f : kFields)
     if (a.*f != b.*f) return false;
-  return true;
+  return a.pad_dead_zone == b.pad_dead_zone;
 }
 
 /// One line of printable text: no control bytes, and bytes >= 0x80 only in
@@ -49,11 +50,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (r.note.empty() || !same(s, defaults)) std::abort();
     return 0;
   }
-  if (!r.note.empty() && r.note.rfind("unknown key", 0) != 0) std::abort();
+  if (!r.note.empty() && r.note.rfind("unknown key", 0) != 0 &&
+      r.note.rfind("[gamepad] dead_zone", 0) != 0)
+    std::abort();
+  if (!(s.pad_dead_zone >= 0 && s.pad_dead_zone <= 0.9)) std::abort();
   // Written back with every value quoted, the settings read the same.
   std::string text;
   for (std::size_t i = 0; i < std::size(kFields); ++i)
     text += std::string(kNames[i]) + " = \"" + s.*kFields[i] + "\"\n";
+  char dead_zone[64];
+  std::snprintf(dead_zone, sizeof dead_zone, "[gamepad]\ndead_zone = %.17g\n", s.pad_dead_zone);
+  text += dead_zone;
   ok::Settings again;
   const ok::SettingsRead back =
       ok::read_settings(std::span<const std::uint8_t>(

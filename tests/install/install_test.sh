@@ -26,7 +26,7 @@ done
 # any stand-in art or missing data fails the run.
 play() {
   local bin=$1 run=$tmp/run$RANDOM
-  mkdir -p "$run" && cd "$run"
+  mkdir -p "$run" && cd "$run" && : >"$run/none.ini"
   "$bin" --headless --save-dir "$run/save" --config "$run/none.ini" --frames 400 \
     --dump-state "$run/dump.json" 2>"$run/err" || fail "$bin exited $?: $(cat "$run/err")"
   cd - >/dev/null
@@ -38,7 +38,7 @@ mv "$p" "$tmp/moved"
 play "$tmp/moved/bin/orbitkick"
 
 # The environment's folder wins, and a wrong one is said plainly.
-mkdir -p "$tmp/empty"
+mkdir -p "$tmp/empty" && : >"$tmp/none.ini"
 ORBITKICK_ASSETS=$tmp/empty "$tmp/moved/bin/orbitkick" --headless --save-dir "$tmp/s2" \
   --config "$tmp/none.ini" --frames 5 2>"$tmp/err2" || fail "run with a wrong ORBITKICK_ASSETS"
 grep -q "game data not found (looked in $tmp/empty)" "$tmp/err2" || fail "no word on missing data"

@@ -53,6 +53,9 @@ TEST(SettingsFile, EachKindOfBrokenFileIsOneWarningAndTheDefaults) {
       {"many unknown keys", "a=1\nb=2\n[x]\nc=3\nd=4\ne=5\n[pages]\nsocial=s\n",
        "unknown keys a (line 1), b (line 2), [x] c (line 4), [x] d (line 5) and 1 more ignored",
        defaults.time_server, "s"},
+      {"a dead zone that is no number", "[gamepad]\ndead_zone=wide\n[pages]\nsocial=s\n",
+       "[gamepad] dead_zone (line 2) is not a number from 0 to 0.9, default kept",
+       defaults.time_server, "s"},
       {"empty", "", "", defaults.time_server, defaults.social_url},
       {"another editor's file",
        "\xEF\xBB\xBF; saved elsewhere\r\n[servers]\r\ntime = \"" + std::string(kCustomTime) +
