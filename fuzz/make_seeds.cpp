@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/script.h"
+#include "economy/coupon.h"
 #include "link/greeting.h"
 #include "link/sys_bluetooth.h"
 #include "platform/base64.h"
@@ -101,15 +102,24 @@ void cloud_seeds(const std::string& snapshot, const std::string& nick, int versi
     seed("cloud_reply", in);
   }
 
-  // What the game's cloud slot sends: token, version precondition, the upload.
+  // What the game sends: a coupon check, and the cloud slot's upload with its
+  // token and version precondition.
+  const std::string id = "0f1e2d3c4b5a6978";
+  const auto& type = version % 2 ? ok::kMeteorCoupon : ok::kSmoneyCoupon;
+  Bytes check;
+  part(check, ok::coupon_url("", type, "ABCD1234EFGH", id));
+  check.push_back(1);
+  part(check, "Host");
+  part(check, "127.0.0.1:8470");
+  seed("server_request", check);
   const std::string token = "7." + std::string(64, 'c');
-  Bytes req{1};
-  part(req, "Bearer " + token);
-  part(req, "\"" + std::to_string(version) + "\"");
-  req.push_back(1);
-  part(req, std::string(version % 2 ? "m" : "sm"));
-  req.push_back(1);
-  part(req, std::string("ABCD1234EFGH"));
+  Bytes req;
+  part(req, "/server/cloud/slot?request_id=" + id);
+  req.push_back(3);
+  for (const std::string& h : {std::string("Authorization"), "Bearer " + token,
+                               std::string("Content-Type"), std::string("application/json"),
+                               std::string("If-Match"), "\"" + std::to_string(version) + "\""})
+    part(req, h);
   const nlohmann::json upload = {{"data", snapshot}, {"description", description}};
   const Bytes body = bytes_of(upload.dump(-1, ' ', false));
   req.insert(req.end(), body.begin(), body.end());
