@@ -160,14 +160,14 @@ void script_seed() {
   using K = ok::InputEvent::Kind;
   std::string rec = ok::recording_header(42, "1920x1080") + "\n";
   long long frame = 1;
-  for (int k = 0; k <= static_cast<int>(K::FocusLost); ++k) {
+  for (int k = 0; k <= static_cast<int>(K::PadRemoved); ++k) {
     ok::InputEvent e;
     e.kind = static_cast<K>(k);
     if (e.kind == K::Quit) continue;
     e.finger = k % 3;
-    e.x = 100.25 * k;
+    e.x = e.kind == K::PadAxis ? -0.75 : 100.25 * k;
     e.y = 1080 - 3.5 * k;
-    e.key = ok::Key::A;
+    e.key = k % 2 ? ok::Key::A : ok::Key::PadA;
     e.text = k % 2 ? "Nova7" : "abcd1234efgh";
     e.ms = 250;
     rec += ok::format_event(frame, e) + "\n";

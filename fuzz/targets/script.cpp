@@ -35,7 +35,7 @@ bool same(const ScriptLine& a, const ScriptLine& b) {
   if (a.cmd != ScriptLine::Cmd::Input) return true;
   // Coordinates are written with all their digits: they come back bit for bit.
   return x.kind == y.kind && x.finger == y.finger && x.x == y.x && x.y == y.y && x.key == y.key &&
-         x.text == y.text && x.ms == y.ms;
+         x.axis == y.axis && x.text == y.text && x.ms == y.ms;
 }
 
 }  // namespace
