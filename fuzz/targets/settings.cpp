@@ -13,10 +13,11 @@ namespace {
 constexpr std::string ok::Settings::*kFields[] = {
     &ok::Settings::time_server, &ok::Settings::coupon_server, &ok::Settings::cloud_server,
     &ok::Settings::cloud_token, &ok::Settings::ad_unit_id,    &ok::Settings::ad_test_device,
-    &ok::Settings::store_url,   &ok::Settings::social_url};
-constexpr std::string_view kNames[] = {"[servers]\ntime", "[servers]\ncoupon", "[servers]\ncloud",
-                                       "[cloud]\ntoken",  "[ads]\nunit_id",    "[ads]\ntest_device",
-                                       "[pages]\nstore",  "[pages]\nsocial"};
+    &ok::Settings::store_url,   &ok::Settings::social_url,    &ok::Settings::renderer};
+constexpr std::string_view kNames[] = {
+    "[servers]\ntime", "[servers]\ncoupon", "[servers]\ncloud",
+    "[cloud]\ntoken",  "[ads]\nunit_id",    "[ads]\ntest_device",
+    "[pages]\nstore",  "[pages]\nsocial",   "[display]\nrenderer"};
 
 bool same(const ok::Settings& a, const ok::Settings& b) {
   for (auto f : kFields)
