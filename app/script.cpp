@@ -12,13 +12,19 @@
 namespace ok {
 namespace {
 
+// A stray carriage return separates words too: left in a file name, a
+// recording could not write it back.
+bool word_gap(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
+}
+
 std::vector<std::string_view> split_ws(std::string_view s) {
   std::vector<std::string_view> out;
   std::size_t i = 0;
   while (i < s.size()) {
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    while (i < s.size() && word_gap(s[i])) ++i;
     std::size_t j = i;
-    while (j < s.size() && s[j] != ' ' && s[j] != '\t') ++j;
+    while (j < s.size() && !word_gap(s[j])) ++j;
     if (j > i) out.push_back(s.substr(i, j - i));
     i = j;
   }
