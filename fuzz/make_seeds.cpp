@@ -16,6 +16,7 @@
 #include "app/script.h"
 #include "economy/coupon.h"
 #include "link/greeting.h"
+#include "link/net_messages.h"
 #include "link/sys_bluetooth.h"
 #include "platform/base64.h"
 #include "platform/files.h"
@@ -142,9 +143,21 @@ void cloud_seeds(const std::string& snapshot, const std::string& nick, int versi
 void link_seed(const ok::GameState& g, bool server) {
   namespace wire = ok::link_wire;
   const ok::LinkMessage m = server ? ok::server_greeting(g) : ok::client_greeting(g);
-  const std::string stream =
-      wire::frame(wire::kHello, wire::hello(ok::kLinkUuid, "Orbitkick 8480")) +
-      wire::frame(wire::kData, m.bytes());
+  std::string stream = wire::frame(wire::kHello, wire::hello(ok::kLinkUuid, "Orbitkick 8480")) +
+                       wire::frame(wire::kData, m.bytes());
+  // The match that follows: who plays with what, ready, start, steering, probes.
+  ok::net::Hello hello;
+  hello.kind = g.meplanet;
+  hello.nick = g.nick;
+  ok::net::Start start;
+  start.seed = 42;
+  start.pitch = g.pitch;
+  start.ball = g.ball;
+  for (const ok::net::Message& msg :
+       {ok::net::Message(hello), ok::net::Message(ok::net::Ready{true}), ok::net::Message(start),
+        ok::net::Message(ok::net::Input{}), ok::net::Message(ok::net::Ping{7}),
+        ok::net::Message(ok::net::Pong{7}), ok::net::Message(ok::net::Desync{300})})
+    stream += wire::frame(wire::kData, ok::net::encode(msg));
   Bytes in{static_cast<std::uint8_t>(server ? 7 : 200)};
   const Bytes b = bytes_of(stream);
   in.insert(in.end(), b.begin(), b.end());

@@ -1,13 +1,14 @@
 // What a peer may send over the two-device link: the stream of frames,
 // arriving in any pieces, goes through the handshake and on to the game's
-// message reader. Frames come out the same however the stream was cut, none
-// is over the size limit, only a proper hello opens the talk, and every
+// message readers (the greetings and the match messages). Frames come out the same however the
+// stream was cut, none is over the size limit, only a proper hello opens the talk, and every
 // greeting read is one this game would send. Discovery datagrams likewise.
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "link/greeting.h"
+#include "link/net_messages.h"
 #include "link/sys_bluetooth.h"
 #include "platform/link_wire.h"
 #include "state/game_state.h"
@@ -49,6 +50,16 @@ void check_greeting(std::string_view bytes) {
     std::abort();
 }
 
+/// A match message read from `bytes` is written back by this game to bytes
+/// that read the same.
+void check_match_message(std::string_view bytes) {
+  const ok::net::Decoded d = ok::net::decode(bytes);
+  if (!d.message) return;
+  const std::string once = ok::net::encode(*d.message);
+  const ok::net::Decoded again = ok::net::decode(once);
+  if (!again.message || ok::net::encode(*again.message) != once) std::abort();
+}
+
 /// The connection's reading, as the link runs it, over the stream cut into `pieces`.
 Talk run(const std::vector<std::string_view>& pieces) {
   Talk t;
@@ -82,6 +93,7 @@ Talk run(const std::vector<std::string_view>& pieces) {
         ready = true;
       } else if (f.type == wire::kData && !f.payload.empty()) {
         check_greeting(f.payload);
+        check_match_message(f.payload);
       }
     }
   }
@@ -114,5 +126,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   if (wire::is_probe(stream, kUuid) && !wire::looks_like_probe(stream)) std::abort();
   check_greeting(stream);
+  check_match_message(stream);
   return 0;
 }
