@@ -186,7 +186,7 @@ void script_seed() {
     rec += ok::format_event(frame, e) + "\n";
     frame += k;
   }
-  rec += ok::format_check(frame, 1234567890123ULL) + "\n";
+  rec += ok::format_check(frame, 1234567890123ULL, "") + "\n";
   rec += std::to_string(frame) + " screenshot shot.png\n" + std::to_string(frame) +
          " dump state.json\n" + std::to_string(frame + 1) + " quit\n";
   seed("script", bytes_of(rec));

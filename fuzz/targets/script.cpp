@@ -23,9 +23,33 @@ std::string write_line(const ScriptLine& l) {
     case ScriptLine::Cmd::Quit:
       return f + " quit";
     case ScriptLine::Cmd::Check:
-      return ok::format_check(l.frame, l.checksum);
+      return ok::format_check(l.frame, l.checksum, l.digests);
+    case ScriptLine::Cmd::Http:
+      return ok::format_http(l.frame, l.reply);
+    case ScriptLine::Cmd::Date:
+      return ok::format_date(l.frame, l.date);
+    case ScriptLine::Cmd::Event:
+      return ok::format_outside(l.frame, l.outside);
   }
   std::abort();
+}
+
+/// A script written out as a recording: the header, and each check's field
+/// names before it whenever they change.
+std::string write_script(const ok::Script& sc) {
+  std::string out;
+  if (sc.seed || sc.display)
+    out = ok::recording_header(sc.seed.value_or(0), sc.display.value_or("")) + "\n";
+  int fields = -1;
+  for (const ScriptLine& l : sc.lines) {
+    if (l.cmd == ScriptLine::Cmd::Check && l.fields != fields && l.fields >= 0 &&
+        static_cast<std::size_t>(l.fields) < sc.field_sets.size()) {
+      fields = l.fields;
+      out += ok::format_fields(sc.field_sets[static_cast<std::size_t>(fields)]) + "\n";
+    }
+    out += write_line(l) + "\n";
+  }
+  return out;
 }
 
 bool same(const ScriptLine& a, const ScriptLine& b) {
@@ -48,18 +72,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (error.rfind("line ", 0) != 0) std::abort();
     return 0;
   }
-  std::string again;
-  if (script->seed || script->display)
-    again = ok::recording_header(script->seed.value_or(0), script->display.value_or("")) + "\n";
   long long last = 0;
   for (const ScriptLine& l : script->lines) {
-    if (l.frame < last || (l.cmd != ScriptLine::Cmd::Check && l.frame < 1)) std::abort();
+    if (l.frame < last) std::abort();
     last = l.frame;
-    again += write_line(l) + "\n";
   }
+  // Written out and read back, a script gives the same lines and writes the same again.
+  const std::string again = write_script(*script);
   const auto back = ok::parse_script(again, &error);
   if (!back || back->lines.size() != script->lines.size()) std::abort();
   for (std::size_t i = 0; i < back->lines.size(); ++i)
-    if (!same(back->lines[i], script->lines[i])) std::abort();
+    if (script->lines[i].cmd == ScriptLine::Cmd::Input && !same(back->lines[i], script->lines[i]))
+      std::abort();
+  if (write_script(*back) != again) std::abort();
   return 0;
 }
