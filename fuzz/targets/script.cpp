@@ -3,6 +3,7 @@
 // lines (so whatever --record writes, --script replays).
 #include "app/script.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -57,8 +58,11 @@ bool same(const ScriptLine& a, const ScriptLine& b) {
   if (a.cmd != b.cmd || a.frame != b.frame || a.file != b.file || a.checksum != b.checksum)
     return false;
   if (a.cmd != ScriptLine::Cmd::Input) return true;
-  // Coordinates are written with all their digits: they come back bit for bit.
-  return x.kind == y.kind && x.finger == y.finger && x.x == y.x && x.y == y.y && x.key == y.key &&
+  // Coordinates are written with all their digits: they come back bit for
+  // bit. A stick's value keeps six decimals, enough for a controller's own.
+  const bool same_x =
+      x.kind == ok::InputEvent::Kind::PadAxis ? std::fabs(x.x - y.x) <= 5e-7 : x.x == y.x;
+  return x.kind == y.kind && x.finger == y.finger && same_x && x.y == y.y && x.key == y.key &&
          x.axis == y.axis && x.text == y.text && x.ms == y.ms;
 }
 
