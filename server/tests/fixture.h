@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <csignal>
 #include <memory>
 #include <string>
 #include <thread>
@@ -25,6 +26,9 @@ class ServerTest : public ::testing::Test {
   virtual std::vector<std::string> extra_args() const { return {}; }
 
   void SetUp() override {
+    // The server may close a connection while the client is still sending an oversized body;
+    // that must come back as a failed request, not kill the test process.
+    std::signal(SIGPIPE, SIG_IGN);
     if (testing_postgres()) {
       ASSERT_TRUE(test_postgres().started()) << test_postgres().error();
       db_ = test_postgres().fresh_database();
