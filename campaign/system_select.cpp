@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "campaign/solar_map.h"
 #include "platform/engine.h"
 #include "rules/progress.h"
 
@@ -43,6 +44,10 @@ double clamp_range(double v, double lo, double hi) {
 }
 
 }  // namespace
+
+int map_layer_factor(double aa) {
+  return flt(aa, 1) ? 1 : 2;
+}
 
 // ---------------------------------------------------------------- layout
 
@@ -344,18 +349,14 @@ void SysSystem::on_draw() {
   const View& v = engine().view();
   const double W = gs().defw, H = gs().defh;
   step_menu_background();
+  // The map is drawn from shapes, so it stays sharp at every zoom; the
+  // anti-aliasing option decides how finely its layer is drawn.
+  g.begin_layer(map_layer_factor(gs().aa));
   draw_stars();
   g.set_alpha(1);
-  // The detailed picture stays sharp when the camera is close; the small one
-  // stands in when it is missing.
-  const int hd = g.sprite("spr_solar_hd");
-  const SpriteInfo& hi = g.sprite_info(hd);
-  if (!hi.stand_in && hi.w > 0 && hi.h > 0)
-    g.draw_sprite(hd, 0, xx + solarx + hi.xorig * solarw / hi.w,
-                  yy + solary + hi.yorig * solarh / hi.h, solarw / hi.w, solarh / hi.h);
-  else
-    g.draw_sprite(g.sprite("spr_solar"), 0, xx + solarx, yy + solary);
-  g.draw_sprite(g.sprite("spr_border"), 0, W / 2, H / 2);
+  draw_solar_map(g, xx + solarx, yy + solary, solarw, solarh);
+  draw_map_border(g, W / 2, H / 2);
+  g.end_layer();
   const Box hs = hot_spot(1);
   g.set_font(text_font());
   g.set_color(kWhite);

@@ -12,6 +12,11 @@
 
 namespace ok {
 
+/// How many times finer than the screen the map's layer is drawn for an
+/// anti-aliasing option `aa`: 1 at Low (0, hard edges) and at Medium (0.5,
+/// edges feathered over a pixel), 2 at High (1, supersampled).
+int map_layer_factor(double aa);
+
 class SysSystem : public Object {
  public:
   void on_create() override;

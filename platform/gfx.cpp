@@ -50,6 +50,12 @@ void Gfx::Impl::destroy_textures() {
       img.tex = nullptr;
     }
   drop_text_cache();
+  for (SDL_Texture** t : {&layer, &layer_half})
+    if (*t) {
+      SDL_DestroyTexture(*t);
+      *t = nullptr;
+    }
+  layer_w = layer_h = 0;
 }
 
 void Gfx::Impl::report(const std::string& name) {
@@ -328,6 +334,9 @@ double Gfx::alpha() const {
 }
 void Gfx::set_circle_precision(int segments) {
   impl_->circle_segments = std::clamp(segments, 3, 256);
+}
+int Gfx::circle_precision() const {
+  return impl_->circle_segments;
 }
 void Gfx::set_texture_filtering(bool on) {
   impl_->filter = on;
@@ -669,6 +678,179 @@ void Gfx::draw_triangle(double x1, double y1, double x2, double y2, double x3, d
                            {{float(t.x(x3)), float(t.y(y3))}, c, {0, 0}}};
   SDL_SetRenderDrawBlendMode(I.ren, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(I.ren, nullptr, v, 3, nullptr, 0);
+}
+
+}  // namespace ok
+
+namespace ok {
+
+void Gfx::draw_path(const std::vector<std::pair<double, double>>& pts, double width, bool closed) {
+  auto& I = *impl_;
+  const auto& t = I.xf;
+  if (pts.size() < 2) return;
+  if (I.recording) {
+    DrawRecord r = I.rec(DrawRecord::Kind::Line);
+    r.x = t.x(pts.front().first), r.y = t.y(pts.front().second);
+    r.x2 = t.x(pts.back().first), r.y2 = t.y(pts.back().second);
+    r.xscale = r.yscale = width;
+    I.record(std::move(r));
+  }
+  if (!I.raster || !I.ren || alpha8(I.alpha) == 0) return;
+  // A line finer than a pixel is drawn a pixel wide and as much fainter.
+  const double raw = width * std::max(std::fabs(t.sx), std::fabs(t.sy));
+  const double sw = std::max(1.0, raw);
+  const Uint8 a = alpha8(I.alpha * std::min(1.0, raw));
+  const SDL_Color c{I.col.r, I.col.g, I.col.b, a};
+  std::vector<SDL_Vertex> v;
+  std::vector<int> idx;
+  const std::size_t n = pts.size(), segs = closed ? n : n - 1;
+  v.reserve(segs * 4);
+  idx.reserve(segs * 6);
+  for (std::size_t i = 0; i < segs; ++i) {
+    const double x1 = t.x(pts[i].first), y1 = t.y(pts[i].second);
+    const double x2 = t.x(pts[(i + 1) % n].first), y2 = t.y(pts[(i + 1) % n].second);
+    const double dx = x2 - x1, dy = y2 - y1, len = std::hypot(dx, dy);
+    if (len <= 0) continue;
+    const double ux = -dy / len, uy = dx / len;
+    const double nx = ux * sw / 2, ny = uy * sw / 2;
+    const int b = static_cast<int>(v.size());
+    v.push_back({{float(x1 + nx), float(y1 + ny)}, c, {0, 0}});
+    v.push_back({{float(x2 + nx), float(y2 + ny)}, c, {0, 0}});
+    v.push_back({{float(x2 - nx), float(y2 - ny)}, c, {0, 0}});
+    v.push_back({{float(x1 - nx), float(y1 - ny)}, c, {0, 0}});
+    idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    if (!I.smooth || I.layer_f > 1) continue;
+    // Anti-aliased sides (a finer layer smooths them by itself): a pixel on each side fading to
+    // nothing.
+    const SDL_Color none{c.r, c.g, c.b, 0};
+    const double fx = ux * (sw / 2 + 1), fy = uy * (sw / 2 + 1);
+    const int e = static_cast<int>(v.size());
+    v.push_back({{float(x1 + fx), float(y1 + fy)}, none, {0, 0}});
+    v.push_back({{float(x2 + fx), float(y2 + fy)}, none, {0, 0}});
+    v.push_back({{float(x2 - fx), float(y2 - fy)}, none, {0, 0}});
+    v.push_back({{float(x1 - fx), float(y1 - fy)}, none, {0, 0}});
+    idx.insert(idx.end(), {b, e, e + 1, b, e + 1, b + 1, b + 3, b + 2, e + 2, b + 3, e + 2, e + 3});
+  }
+  if (idx.empty()) return;
+  const bool feather = I.smooth && I.layer_f == 1;
+  SDL_SetRenderDrawBlendMode(I.ren,
+                             a == 255 && !feather ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(I.ren, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                     static_cast<int>(idx.size()));
+}
+
+void Gfx::begin_layer(int factor) {
+  auto& I = *impl_;
+  I.layer_on = true;
+  I.layer_f = 1;
+  if (factor <= 1 || !I.raster || !I.ren) return;
+  factor = factor >= 4 ? 4 : 2;
+  const int lw = I.w * factor, lh = I.h * factor;
+  if (!I.layer || lw != I.layer_w || lh != I.layer_h) {
+    for (SDL_Texture** t : {&I.layer, &I.layer_half})
+      if (*t) {
+        SDL_DestroyTexture(*t);
+        *t = nullptr;
+      }
+    I.layer = SDL_CreateTexture(I.ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, lw, lh);
+    if (!I.layer) return;  // no room for it: the shapes go straight to the frame
+    I.layer_w = lw;
+    I.layer_h = lh;
+  }
+  if (factor == 4 && !I.layer_half) {
+    I.layer_half = SDL_CreateTexture(I.ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     lw / 2, lh / 2);
+    if (!I.layer_half) return;
+  }
+  if (SDL_SetRenderTarget(I.ren, I.layer) != 0) return;
+  SDL_RenderSetScale(I.ren, float(factor), float(factor));
+  SDL_SetRenderDrawColor(I.ren, 0, 0, 0, 255);
+  SDL_RenderClear(I.ren);
+  I.layer_f = factor;
+}
+
+void Gfx::end_layer() {
+  auto& I = *impl_;
+  if (!I.layer_on) return;
+  I.layer_on = false;
+  const int f = I.layer_f;
+  I.layer_f = 1;
+  if (f == 1) return;
+  // Each halving with linear filtering averages exactly two by two pixels.
+  SDL_Texture* from = I.layer;
+  SDL_SetTextureBlendMode(I.layer, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(I.layer, SDL_ScaleModeLinear);
+  if (f == 4) {
+    SDL_RenderSetScale(I.ren, 1, 1);
+    SDL_SetRenderTarget(I.ren, I.layer_half);
+    SDL_RenderCopy(I.ren, I.layer, nullptr, nullptr);
+    SDL_SetTextureBlendMode(I.layer_half, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(I.layer_half, SDL_ScaleModeLinear);
+    from = I.layer_half;
+  }
+  SDL_SetRenderTarget(I.ren, nullptr);
+  const SDL_Rect dst{0, 0, I.w, I.h};
+  SDL_RenderCopy(I.ren, from, nullptr, &dst);
+}
+
+void Gfx::draw_radial(double x, double y, double r, const std::vector<RadialStop>& stops, double fx,
+                      double fy) {
+  auto& I = *impl_;
+  const auto& t = I.xf;
+  if (I.recording) {
+    DrawRecord rc = I.rec(DrawRecord::Kind::Circle);
+    rc.x = t.x(x), rc.y = t.y(y), rc.x2 = t.x(x + r), rc.y2 = t.y(y + r);
+    if (!stops.empty()) rc.color = stops.back().color;
+    I.record(std::move(rc));
+  }
+  if (!I.raster || !I.ren || r <= 0 || stops.size() < 2) return;
+  const int n = I.circle_segments;
+  auto colour = [&](const RadialStop& s, double fade = 1) {
+    return SDL_Color{s.color.r, s.color.g, s.color.b, alpha8(s.alpha * I.alpha * fade)};
+  };
+  std::vector<SDL_Vertex> v;
+  std::vector<int> idx;
+  // Ring k: the stop's circle, its centre drawn from the focus to the true centre.
+  auto ring = [&](double rt, double shift, SDL_Color c) {
+    const double cx = x + fx * shift, cy = y + fy * shift;
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * kPi * i / n;
+      v.push_back(
+          {{float(t.x(cx + rt * std::cos(a))), float(t.y(cy + rt * std::sin(a)))}, c, {0, 0}});
+    }
+  };
+  // Centre vertex, then one ring per further stop.
+  const double s0 = 1 - stops.front().t;
+  v.push_back({{float(t.x(x + fx * s0)), float(t.y(y + fy * s0))}, colour(stops.front()), {0, 0}});
+  for (int i = 0; i < n; ++i) idx.insert(idx.end(), {0, 1 + i, 1 + (i + 1) % n});
+  for (std::size_t k = 1; k < stops.size(); ++k) {
+    const int base = static_cast<int>(v.size());
+    ring(r * stops[k].t, 1 - stops[k].t, colour(stops[k]));
+    if (k == 1) continue;
+    const int prev = base - n;
+    for (int i = 0; i < n; ++i) {
+      const int j = (i + 1) % n;
+      idx.insert(idx.end(), {prev + i, base + i, base + j, prev + i, base + j, prev + j});
+    }
+  }
+  if (I.smooth) {
+    // Anti-aliased rim: one more pixel fading to nothing.
+    const int rim = static_cast<int>(v.size()) - n;
+    const double grow = 1.0 / std::max(1e-6, std::max(std::fabs(t.sx), std::fabs(t.sy)));
+    ring(r + grow, 0, colour(stops.back(), 0));
+    const int base = rim + n;
+    for (int i = 0; i < n; ++i) {
+      const int j = (i + 1) % n;
+      idx.insert(idx.end(), {rim + i, base + i, base + j, rim + i, base + j, rim + j});
+    }
+  }
+  SDL_SetRenderDrawBlendMode(I.ren, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(I.ren, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                     static_cast<int>(idx.size()));
+}
+
+int Gfx::layer_factor() const {
+  return impl_->layer_f;
 }
 
 }  // namespace ok

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/renderer_choice.h"
@@ -106,6 +107,7 @@ class Gfx {
   void set_alpha(double a);
   double alpha() const;
   void set_circle_precision(int segments);
+  int circle_precision() const;
   /// Anti-aliasing of vector-drawn shapes (filled circles get a soft edge);
   /// pictures are always filtered.
   void set_smoothing(bool on);
@@ -120,6 +122,32 @@ class Gfx {
   void draw_line(double x1, double y1, double x2, double y2, double width = 1);
   void draw_triangle(double x1, double y1, double x2, double y2, double x3, double y3,
                      bool outline = false);
+  /// One colour stop of a radial fill: at `t` of the radius (0 centre, 1 rim).
+  struct RadialStop {
+    double t;
+    Rgb color;
+    double alpha;
+  };
+  /// A disc of radius r filled from its stops, colours blended smoothly in
+  /// between; the centre stop sits (fx, fy) off the centre, as a light would
+  /// put a sphere's bright spot. With smoothing on, the rim fades out over a pixel.
+  void draw_radial(double x, double y, double r, const std::vector<RadialStop>& stops,
+                   double fx = 0, double fy = 0);
+  /// A line `width` units wide (at least a pixel) through exact points, with
+  /// no half-pixel snapping: the outlines of vector shapes.
+  void draw_path(const std::vector<std::pair<double, double>>& pts, double width,
+                 bool closed = false);
+
+  // --- supersampled layer ---
+  /// Draws what follows, until end_layer(), into an offscreen copy of the
+  /// frame `factor` (2 or 4) times finer, then shrinks it onto the frame by
+  /// averaging each block of pixels: anti-aliasing for the shapes drawn in
+  /// it. The layer starts black and replaces what is under it, so it is for
+  /// a pass drawn whole (a background first). Factor 1 draws straight to the frame.
+  void begin_layer(int factor);
+  void end_layer();
+  /// The factor of the layer being drawn, 1 when none is.
+  int layer_factor() const;
 
   // --- text; "#" breaks the line ---
   void set_font(FontId f);

@@ -104,6 +104,12 @@ struct Gfx::Impl {
   VAlign valign = VAlign::Top;
   bool raster = true;
   bool recording = false;
+  // supersampled layer: the fine copy, the half-way copy of a 4x layer, and
+  // the factor being drawn (1 none)
+  SDL_Texture* layer = nullptr;
+  SDL_Texture* layer_half = nullptr;
+  int layer_w = 0, layer_h = 0, layer_f = 1;
+  bool layer_on = false;
   std::vector<DrawRecord> records;
 
   // sprites

@@ -4,6 +4,8 @@
 #include "campaign/system_select.h"
 
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 #include "shell/screen_fixture.h"
 
@@ -331,6 +333,68 @@ TEST_F(SystemTest, ArrowsAndTopLinesSitOnDarkPlatesOverTheArt) {
     ASSERT_LT(i, recs.size());
     EXPECT_TRUE(plated(i, recs[i].bx1, recs[i].by1, recs[i].bx2, recs[i].by2));
   }
+}
+
+TEST_F(SystemTest, AntiAliasingLevelsDrawTheMapVisiblyDifferently) {
+  // The same close view of the solar system at Low, Medium and High.
+  struct Shot {
+    double aa;
+    std::vector<Rgb> px;
+    long hard_steps = 0;
+  };
+  std::vector<Shot> shots{{0, {}}, {0.5, {}}, {1, {}}};
+  const int w = e().gfx().width(), hgt = e().gfx().height();
+  for (Shot& s : shots) {
+    SCOPED_TRACE(s.aa);
+    new_profile();
+    gs().aa = s.aa;
+    if (e().room().empty()) {
+      enter();
+    } else {
+      e().goto_room("rm_system");
+      h.run(1);
+    }
+    fly_in();
+    h.run_drawn();
+    for (int y = 0; y < hgt; ++y)
+      for (int x = 0; x < w; ++x) s.px.push_back(e().gfx().pixel(x, y));
+    // Neighbours that jump by more than half the range: hard, stair-stepped edges.
+    auto jump = [](Rgb a, Rgb b) {
+      return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 192;
+    };
+    for (int y = 0; y + 1 < hgt; ++y)
+      for (int x = 0; x + 1 < w; ++x) {
+        const Rgb c = s.px[y * w + x];
+        s.hard_steps += jump(c, s.px[y * w + x + 1]) + jump(c, s.px[(y + 1) * w + x]);
+      }
+  }
+  auto differing = [&](const Shot& a, const Shot& b) {
+    long n = 0;
+    for (std::size_t i = 0; i < a.px.size(); ++i) {
+      const Rgb p = a.px[i], q = b.px[i];
+      n += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 24;
+    }
+    return n;
+  };
+  const long low_medium = differing(shots[0], shots[1]);
+  const long medium_high = differing(shots[1], shots[2]);
+  std::printf("differing pixels: low/medium %ld, medium/high %ld; hard steps %ld, %ld, %ld\n",
+              low_medium, medium_high, shots[0].hard_steps, shots[1].hard_steps,
+              shots[2].hard_steps);
+  EXPECT_GT(low_medium, 3000);
+  EXPECT_GT(medium_high, 500);
+  // Each level smooths the orbits' and planets' edges further.
+  EXPECT_LT(shots[1].hard_steps, shots[0].hard_steps * 8 / 10);
+  EXPECT_LT(shots[2].hard_steps, shots[1].hard_steps);
+}
+
+TEST(MapLayer, FactorFollowsTheOption) {
+  struct Case {
+    double aa;
+    int factor;
+  };
+  for (const Case c : {Case{0, 1}, Case{0.5, 1}, Case{0.9985, 1}, Case{0.9995, 2}, Case{1, 2}})
+    EXPECT_EQ(map_layer_factor(c.aa), c.factor) << c.aa;
 }
 
 TEST_F(SystemTest, KoreanTexts) {

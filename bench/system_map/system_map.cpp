@@ -1,0 +1,82 @@
+// What the anti-aliasing option costs on the system screen: one whole frame
+// of the screen zoomed in on the solar system, rasterised by the software
+// renderer at 800 x 450, with the option at Low (shapes drawn straight to
+// the frame, the baseline), Medium (a layer twice as fine) and High (four
+// times as fine).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "campaign/system_select.h"
+#include "platform/engine.h"
+#include "platform/files.h"
+#include "platform/reals.h"
+#include "state/game_state.h"
+
+namespace {
+
+using namespace ok;
+
+void run(benchmark::State& st, double aa) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("orbitkick-bench-system-map-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  files::set_save_dir(dir);
+  reset_game_state();
+  set_real_tolerance(0.001);
+  GameState& g = gs();
+  g.nick = "BENCH";
+  g.tuto = 13;
+  g.defw = 800;
+  g.defh = 450;
+  g.aa = aa;
+  {
+    Engine e;
+    e.device().set_virtual_clock(true);
+    GfxConfig gc;
+    gc.asset_dir = SYSTEM_MAP_ASSETS;
+    std::string err;
+    if (!e.gfx().init(gc, &err)) {
+      st.SkipWithError(err.c_str());
+      return;
+    }
+    RoomDef def;
+    def.name = "rm_system";
+    def.create = [] { engine().create<SysSystem>(0, 0); };
+    e.add_room(std::move(def));
+    e.gfx().set_rasterize(false);
+    e.start("rm_system");
+    // Fly in on the solar system, as a tap on it does, until the camera rests.
+    SysSystem& s = *e.first<SysSystem>();
+    s.selmove = 1;
+    s.selwhat = 1;
+    for (int i = 0; i < 200 && s.selmove == 1; ++i) e.run_frame();
+    e.gfx().set_rasterize(true);
+    for (auto _ : st) e.run_frame();
+    st.counters["zoom"] = s.zoom_ratio;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+void BM_SystemScreenFrameAaLow(benchmark::State& st) {
+  run(st, 0);
+}
+void BM_SystemScreenFrameAaMedium(benchmark::State& st) {
+  run(st, 0.5);
+}
+void BM_SystemScreenFrameAaHigh(benchmark::State& st) {
+  run(st, 1);
+}
+
+BENCHMARK(BM_SystemScreenFrameAaLow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SystemScreenFrameAaMedium)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SystemScreenFrameAaHigh)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
