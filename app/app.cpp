@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/frame_stats.h"
 #include "app/help_text.h"
 #include "app/script.h"
 #include "app/script_run.h"
@@ -32,7 +33,7 @@ namespace {
 struct Cli {
   bool headless = false;
   bool show_renderer = false;
-  std::string save_dir, config, display, script, record, dump_state, room, frames_text;
+  std::string save_dir, config, display, script, record, dump_state, room, frames_text, frame_log;
   long long frames = 0;
   std::optional<std::uint64_t> seed;
   std::vector<std::string> sets;
@@ -123,6 +124,8 @@ int app_main(int argc, char** argv) {
   app.add_option("--dump-state", c.dump_state, "Write the state dump here at the end");
   app.add_option("--room", c.room, "Go straight to this room after start-up");
   app.add_option("--set", c.sets, "Set a game-state field, FIELD=VALUE (repeatable)");
+  app.add_option("--frame-log", c.frame_log,
+                 "Write each frame's times here (frame, logic and draw ms, skipped frames)");
   app.add_flag("--renderer", c.show_renderer,
                "Open the display, print which renderer draws it and why, and exit");
   app.set_version_flag("--version", "orbitkick " OK_VERSION, "Print the version and exit");
@@ -267,8 +270,13 @@ int app_main(int argc, char** argv) {
     so.seed =
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   }
+  FrameStats stats;
+  if (!c.frame_log.empty() && !stats.open_log(c.frame_log))
+    return fail("cannot write frame log " + c.frame_log, 1);
+  stats.install(eng);
   ScriptRun run(eng, std::move(script), rec.get(), c.headless);
   run.attach(c.frames, *so.seed, display);
+  run.set_after_frame([&] { stats.frame_done(eng); });
 
   eng.start("rm_init");
   using clock = std::chrono::steady_clock;
@@ -293,7 +301,8 @@ int app_main(int argc, char** argv) {
       continue;
     }
     eng.run_frame();
-    if (!c.headless) {
+    // The last frame needs no pacing: the run ends at once.
+    if (!c.headless && !eng.quit_requested()) {
       // Pace at the target frame rate; after a long hitch start afresh.
       next += std::chrono::microseconds(1000000 / std::max(1, eng.fps()));
       auto now = clock::now();
@@ -313,6 +322,7 @@ int app_main(int argc, char** argv) {
     std::fprintf(stderr, "orbitkick: cannot write recording %s\n", c.record.c_str());
     exit_code = 1;
   }
+  stats.flush();
   if (!c.headless && !save_window_geometry(window_file, eng.gfx().window_geometry()))
     std::fprintf(stderr, "orbitkick: cannot keep the window's place in %s\n",
                  window_file.string().c_str());

@@ -16,6 +16,7 @@ std::string help_footer(const std::filesystem::path& save_dir,
       "  Escape, Backspace       back\n"
       "  Tab, arrow keys         move the focus in menus; Enter or Space activates it\n"
       "  F11                     full screen\n"
+      "  F3                      frame times: frame, logic, draw, skipped frames\n"
       "  Mouse                   a finger on the on-screen joystick, shot button and menus\n"
       "  Gamepad                 left stick steers, A or right trigger charges and fires,\n"
       "                          Start pauses, B back, Y scoreboard; D-pad or stick moves\n"

@@ -108,6 +108,7 @@ void ScriptRun::end_now() {
 
 void ScriptRun::done(long long frame) {
   in_done_ = true;
+  if (after_frame_hook_) after_frame_hook_();
   for (const ScriptLine* l : after_frame_) {
     switch (l->cmd) {
       case ScriptLine::Cmd::Screenshot:

@@ -4,6 +4,7 @@
 // a recording of every outside event.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ class ScriptRun {
 
   /// Hooks the run into the engine; `last_frame` > 0 ends the run there.
   void attach(long long last_frame, std::uint64_t seed, const std::string& display);
+  /// Called after every frame, before the script's own after-frame lines.
+  void set_after_frame(std::function<void()> f) { after_frame_hook_ = std::move(f); }
   /// Ends the run after this frame (a signal, the window closed) and says
   /// so in the recording, so that it replays on its own.
   void end_now();
@@ -43,6 +46,7 @@ class ScriptRun {
   Script script_;
   files::OutputFile* rec_;
   bool headless_;
+  std::function<void()> after_frame_hook_;
   long long last_frame_ = 0;
   std::size_t next_line_ = 0;
   std::vector<const ScriptLine*> after_frame_;

@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 
@@ -352,6 +353,7 @@ void Engine::draw() {
   gfx_.begin_overlay_pass();
   for (Object* o : order)
     if (o->alive_) o->on_draw_overlay();
+  if (top_overlay_) top_overlay_();
   dialogs_.draw(gfx_, gfx_.width(), gfx_.height());
   gfx_.end_frame();
   for (Object* o : order)
@@ -359,6 +361,9 @@ void Engine::draw() {
 }
 
 void Engine::run_frame() {
+  using real_clock = std::chrono::steady_clock;
+  const long long game_start = device_.us();
+  const auto t0 = real_clock::now();
   ++frame_;
   deadline_ms_ = -1;
   device_.begin_frame();
@@ -375,11 +380,23 @@ void Engine::run_frame() {
   if (physics_) physics_->step(fps_);
   each_active([](Object& o) { o.on_end_step(); });
   follow_view();
-  if (draw_enabled_) {
+  const auto t1 = real_clock::now();
+  const bool drawn = draw_enabled_;
+  if (drawn) {
     draw();
   } else {
     apply_stall();
   }
+  const auto t2 = real_clock::now();
+  auto ms = [](real_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+  };
+  times_.frame = frame_;
+  times_.frame_ms = static_cast<double>(device_.us() - game_start) / 1000.0;
+  times_.logic_ms = ms(t1 - t0);
+  times_.draw_ms = drawn ? ms(t2 - t1) : 0;
+  times_.drawn = drawn;
+  if (!drawn) ++times_.skipped;
   sweep();
   if (!next_room_.empty()) change_room();
   if (done_) done_(frame_);

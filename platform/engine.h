@@ -44,6 +44,18 @@ struct RoomDef {
 
 class Context;
 
+/// What one frame cost: on the game's clock (virtual when headless, the
+/// clock the watchdog reads) from its start to the end of its drawing, and
+/// on the real clock its logic and its drawing.
+struct FrameTimes {
+  long long frame = 0;
+  double frame_ms = 0;
+  double logic_ms = 0;  ///< input through the end-of-step handlers
+  double draw_ms = 0;   ///< both draw passes; 0 for a frame run undrawn
+  bool drawn = false;
+  long long skipped = 0;  ///< frames run undrawn since start
+};
+
 class Engine {
  public:
   Engine();
@@ -119,6 +131,10 @@ class Engine {
   void set_draw_enabled(bool on) { draw_enabled_ = on; }
   /// Frames run so far; the first frame of the start-up room is frame 1.
   long long frame() const { return frame_; }
+  /// The cost of the last whole frame.
+  const FrameTimes& frame_times() const { return times_; }
+  /// Drawn on top of every object's overlay, under the dialogs (diagnostics).
+  void set_top_overlay(std::function<void()> draw) { top_overlay_ = std::move(draw); }
 
   // --- physics (the match room makes one) ---
   PhysicsWorld* physics() { return physics_.get(); }
@@ -222,6 +238,8 @@ class Engine {
   std::vector<InputEvent> pending_input_;
   std::vector<AsyncEvent> pending_async_;
   std::function<void(long long)> feed_, done_;
+  std::function<void()> top_overlay_;
+  FrameTimes times_;
   std::function<void(long long, const InputEvent&)> tap_;
   std::function<void(long long, const HttpReply&)> reply_tap_;
   std::function<void(long long, const AsyncEvent&)> outside_tap_;

@@ -83,6 +83,7 @@ TEST(Cli, BadInputEndsWithOneClearLineAndNonZeroExit) {
       {"--headless --display 12by3" + save, "--display"},
       {"--headless --set nonsense" + save, "--set"},
       {"--headless --room rm_nowhere" + save, "rm_nowhere"},
+      {"--headless --frame-log " + (t.path() / "nodir" / "f.csv").string() + save, "frame log"},
       {"--headless --save-dir " + (t.path() / "plainfile").string(), "save directory"},
       {"--headless --save-dir " + (t.path() / "plainfile" / "sub").string(), "save directory"},
       {"--headless --config " + (t.path() / "missing.ini").string() + save,
@@ -114,6 +115,49 @@ TEST(Cli, ABrokenSettingsFileIsOneWarningLineAndTheGameRunsOn) {
     EXPECT_EQ(r.err, "orbitkick: warning: settings file " + (config / "orbitkick.ini").string() +
                          ": a NUL byte on line 2, not a text file; using the defaults\n");
   }
+}
+
+// One line per frame on the game's clock: 16, 17, 17 ms, a scripted stall in
+// its frame, then the frames the watchdog runs undrawn to catch up.
+TEST(Cli, FrameLogHasEveryFrameAsTheWatchdogSeesIt) {
+  test::TempDir t;
+  write(t.path() / "stall.txt", "200 stall 400\n");
+  const auto log = t.path() / "frames.csv";
+  RunResult r = run("--headless --seed 3 --set tuto=13 --room rm_ingame --frames 300 --save-dir " +
+                        (t.path() / "save").string() + " --script " +
+                        (t.path() / "stall.txt").string() + " --frame-log " + log.string(),
+                    t);
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::istringstream in(slurp(log));
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "frame,frame_ms,logic_ms,draw_ms,drawn,skipped");
+  long long n = 0, prev_skipped = 0, undrawn_after_stall = 0;
+  while (std::getline(in, line)) {
+    long long frame = 0, skipped = 0;
+    double frame_ms = 0, logic_ms = 0, draw_ms = 0;
+    int drawn = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%lld,%lf,%lf,%lf,%d,%lld", &frame, &frame_ms, &logic_ms,
+                          &draw_ms, &drawn, &skipped),
+              6)
+        << line;
+    EXPECT_EQ(frame, ++n);
+    EXPECT_GE(logic_ms, 0);
+    if (frame == 200) {
+      EXPECT_GE(frame_ms, 400) << line;
+    }
+    if (drawn == 1) {
+      EXPECT_TRUE(frame_ms == 16 || frame_ms == 17 || frame == 200) << line;
+    } else {
+      EXPECT_EQ(draw_ms, 0) << line;
+      undrawn_after_stall += frame > 200;
+    }
+    // The count of skipped frames grows by one with each undrawn frame.
+    EXPECT_EQ(skipped, prev_skipped + (drawn ? 0 : 1)) << line;
+    prev_skipped = skipped;
+  }
+  EXPECT_EQ(n, 300);
+  EXPECT_GT(undrawn_after_stall, 0);
 }
 
 TEST(Cli, UnreadableSaveDirectoryIsAClearError) {

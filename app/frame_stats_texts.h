@@ -1,0 +1,21 @@
+// Labels of the frame-time overlay in both languages.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace ok {
+
+struct FrameStatsLabel {
+  std::string_view en, ko;
+};
+
+/// In the overlay's order: frame time, logic time, draw time, skipped frames.
+inline constexpr std::array<FrameStatsLabel, 4> kFrameStatsLabels{{
+    {"FRAME", "프레임"},
+    {"LOGIC", "로직"},
+    {"DRAW", "그리기"},
+    {"SKIPPED", "건너뛴 프레임"},
+}};
+
+}  // namespace ok
