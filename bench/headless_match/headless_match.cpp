@@ -4,11 +4,16 @@
 // shooting, then rematches from the result screen's button. Game time is
 // frames / 60. Then the same for the binary itself, start-up included.
 // Target: at least 1,500 x real time.
+//   bench_headless_match [MATCHES]
+//   bench_headless_match --soak FRAMES   matches back to back for FRAMES
+//     frames: resident memory after the first match and at the end, and the
+//     state dump's size (target: the end within 10 % of the first match).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "app/state_dump.h"
 #include "bench/common/game_session.h"
 #include "campaign/result.h"
 
@@ -49,9 +54,56 @@ bool play_binary(long long frames, Lap& lap) {
   return rc == 0;
 }
 
+// Resident memory of this process in MB.
+double rss_mb() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  long kb = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
+  std::fclose(f);
+  return kb / 1024.0;
+}
+
+void rematch(bench::GameSession& s) {
+  SysResult* r = s.engine().first<SysResult>();
+  for (int i = 0; r && !r->countup_done() && i < 2000; ++i) r->skip();
+  if (r) r->press_button(SysResult::kRematchButton);
+}
+
+int soak(long long frames) {
+  bench::GameSession s;
+  const auto t0 = std::chrono::steady_clock::now();
+  double first = 0;
+  long long matches = 0;
+  while (s.engine().frame() < frames) {
+    Lap lap;
+    if (!play_match(s, lap)) {
+      std::fprintf(stderr, "headless_match: match %lld did not reach the result screen\n",
+                   matches + 1);
+      return 1;
+    }
+    if (++matches == 1) first = rss_mb();
+    if (matches % 1000 == 0)
+      std::printf("  %lld matches, %lld frames, %.1f MB\n", matches, s.engine().frame(), rss_mb());
+    rematch(s);
+  }
+  const double wall = bench::seconds_since(t0), last = rss_mb();
+  std::printf("soak: %lld frames, %lld matches in %.0f s (%.0f x real time)\n", s.engine().frame(),
+              matches, wall, s.engine().frame() / 60.0 / wall);
+  std::printf(
+      "  resident memory after the first match %.1f MB, at the end %.1f MB (%+.1f %%; "
+      "target within 10 %%)\n",
+      first, last, (last - first) / first * 100);
+  std::printf("  state dump %zu bytes\n", state_dump().dump(2).size());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == "--soak") return soak(std::atoll(argv[2]));
   const int matches = argc > 1 ? std::max(1, std::atoi(argv[1])) : 4;
   bench::GameSession s;
   long long frames = 0;
@@ -66,9 +118,7 @@ int main(int argc, char** argv) {
                 m == 0 ? "first" : "rematch", lap.frames, lap.frames / 60.0, lap.wall,
                 lap.times_real());
     // Straight to the rematch: the result screen's button, once it answers.
-    SysResult* r = s.engine().first<SysResult>();
-    for (int i = 0; r && !r->countup_done() && i < 2000; ++i) r->skip();
-    if (r) r->press_button(SysResult::kRematchButton);
+    rematch(s);
   }
   Lap bin;
   if (!play_binary(frames, bin)) {
