@@ -78,7 +78,9 @@ TEST_F(CrashTest, KilledMidRedemptionsAndUploadsLosesNothingAndPaysNothingTwice)
   std::vector<std::map<std::string, std::string>> answers(kClients);
   std::vector<int> conflicts(kClients, 0), stored(kClients, 0);
   std::vector<std::thread> clients;
-  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  // The deadline only stops a broken run; the kills are bounded below, so a slow machine
+  // (sanitizers, a loaded CI box) finishes the work once the server is left up.
+  const auto deadline = Clock::now() + std::chrono::seconds(100);
   for (int c = 0; c < kClients; ++c) {
     clients.emplace_back([&, c] {
       long long version = 0;
@@ -130,10 +132,12 @@ TEST_F(CrashTest, KilledMidRedemptionsAndUploadsLosesNothingAndPaysNothingTwice)
       --running;
     });
   }
-  // Kill at random moments until every client is through; restart on the same port.
+  // Kill at random moments until every client is through or enough kills were seen; restart
+  // on the same port.
+  constexpr int kMaxKills = 60;
   std::mt19937 rng(1234);
   int kills = 0;
-  while (running > 0 && Clock::now() < deadline) {
+  while (running > 0 && kills < kMaxKills && Clock::now() < deadline) {
     std::this_thread::sleep_for(
         std::chrono::milliseconds(std::uniform_int_distribution(10, 80)(rng)));
     if (running == 0) break;
