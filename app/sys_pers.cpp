@@ -9,25 +9,21 @@
 #include "platform/files.h"
 #include "platform/notifications.h"
 #include "platform/settings.h"
+#include "platform/text.h"
 #include "state/game_state.h"
 #include "state/saves.h"
 
 namespace ok {
 namespace {
 
-struct Text {
-  std::string_view en, ko;
+/// The texts of the reminders and the review question.
+struct PersTexts {
+  Text daily_alert{"Access to the game today and get your daily reward! (Check your mailbox)",
+                   "오늘도 게임에 접속하셔서 출석 보상을 받아가세요! (메일함 확인)"};
+  Text review_question{"Thanks for playing the game. Why not leave a comment?",
+                       "플레이해주셔서 감사합니다. 리뷰를 달아주세요!"};
 };
-
-constexpr Text kDailyAlertMessage = {
-    "Access to the game today and get your daily reward! (Check your mailbox)",
-    "오늘도 게임에 접속하셔서 출석 보상을 받아가세요! (메일함 확인)"};
-constexpr Text kReviewQuestion = {"Thanks for playing the game. Why not leave a comment?",
-                                  "플레이해주셔서 감사합니다. 리뷰를 달아주세요!"};
-
-std::string_view pick(const Text& t, std::string_view language) {
-  return language == "ko" ? t.ko : t.en;
-}
+constexpr PersTexts kPersTexts{};
 
 void schedule_daily_alert() {
   Engine& e = engine();
@@ -52,11 +48,11 @@ double next_daily_alert_time(double now) {
 }
 
 std::string_view daily_alert_message(std::string_view device_language) {
-  return pick(kDailyAlertMessage, device_language);
+  return text_in(kPersTexts.daily_alert, device_language);
 }
 
 std::string_view review_question_text(std::string_view language) {
-  return pick(kReviewQuestion, language);
+  return text_in(kPersTexts.review_question, language);
 }
 
 SysPers& create_sys_pers() {

@@ -85,14 +85,12 @@ std::string SysPlanet::map_ball_text() const {
 
 std::string SysPlanet::pitch_name() const {
   if (gs().system == 2) return "";
-  return std::string(gs().planet == kSun ? tr("Fire Handball Stadium", "불타는 핸드볼 스타디움")
-                                         : tr("Handball Stadium", "핸드볼 스타디움"));
+  return std::string(tr(gs().planet == kSun ? kPlanetTexts.sun_stadium : kPlanetTexts.stadium));
 }
 
 std::string SysPlanet::ball_name() const {
   if (gs().system == 2) return "";
-  return std::string(gs().planet == kSun ? tr("Fire Handball", "불타는 핸드볼")
-                                         : tr("Handball", "핸드볼"));
+  return std::string(tr(gs().planet == kSun ? kPlanetTexts.sun_handball : kPlanetTexts.handball));
 }
 
 void SysPlanet::on_create() {
@@ -112,17 +110,17 @@ void SysPlanet::on_create() {
   s.planet = std::min(mxpln, s.plnlck[std::clamp(s.diff, 0, kDifficulties - 1)]);
   s.lv = std::min(kLevels, lock_of(s.planet));
   // 4. Texts.
-  lang_meteor = tr("METEOR", "메테오");
-  lang_smoney = tr("SUPER MONEY", "슈퍼머니");
-  lang_level = tr("LEVEL", "레벨");
-  lang_map = tr("Map", "맵");
-  lang_ball = tr("Ball", "공");
+  lang_meteor = tr(kMenuTexts.meteor);
+  lang_smoney = tr(kMenuTexts.smoney);
+  lang_level = tr(kPlanetTexts.level);
+  lang_map = tr(kPlanetTexts.map);
+  lang_ball = tr(kPlanetTexts.ball);
 }
 
 void SysPlanet::vs() {
   GameState& s = gs();
   if (!planet_open(s.planet, s.diff, s)) {
-    show_message(kPlanetLocked, kPlanetLockedKo);
+    show_message(kPlanetTexts.planet_locked);
     return;
   }
   if (s.tuto == kTutoMenus || s.tuto == kTutoPressVs) s.tuto = kTutoMove;
@@ -149,7 +147,7 @@ void SysPlanet::level(int i) {
   if (level_selectable(s.planet, i, s.diff, s))
     s.lv = i;
   else
-    show_message(kLevelLocked, kLevelLockedKo);
+    show_message(kPlanetTexts.level_locked);
 }
 
 void SysPlanet::browse(int step) {

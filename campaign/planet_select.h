@@ -48,16 +48,23 @@ class SysPlanet : public Object {
   int lock_of(int p) const;
 };
 
-/// The two lock messages.
-inline constexpr std::string_view kPlanetLocked =
-    "You cannot play against this planet unless you complete at least level 2 of the previous "
-    "planet first.";
-inline constexpr std::string_view kPlanetLockedKo =
-    "진행할 수 없습니다. 이전 행성의 최소 2레벨 이상을 먼저 완료하셔야 합니다.";
-inline constexpr std::string_view kLevelLocked =
-    "You cannot challenge this level unless you complete the previous level.";
-inline constexpr std::string_view kLevelLockedKo =
-    "도전할 수 없습니다. 이전 레벨을 먼저 완료하셔야 합니다.";
+/// The planet screen's texts.
+struct PlanetTexts {
+  Text level{"LEVEL", "레벨"};
+  Text map{"Map", "맵"};
+  Text ball{"Ball", "공"};
+  Text stadium{"Handball Stadium", "핸드볼 스타디움"};
+  Text sun_stadium{"Fire Handball Stadium", "불타는 핸드볼 스타디움"};
+  Text handball{"Handball", "핸드볼"};
+  Text sun_handball{"Fire Handball", "불타는 핸드볼"};
+  Text planet_locked{
+      "You cannot play against this planet unless you complete at least level 2 "
+      "of the previous planet first.",
+      "진행할 수 없습니다. 이전 행성의 최소 2레벨 이상을 먼저 완료하셔야 합니다."};
+  Text level_locked{"You cannot challenge this level unless you complete the previous level.",
+                    "도전할 수 없습니다. 이전 레벨을 먼저 완료하셔야 합니다."};
+};
+inline constexpr PlanetTexts kPlanetTexts{};
 
 /// The match pitch and ball of an opponent in system 1: the SUN has its own.
 struct Matchup {

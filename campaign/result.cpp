@@ -60,9 +60,9 @@ void SysResult::on_create() {
 
   outcome = match_outcome(g);
   const bool ko = lang_ko();
-  lang_title = pick(kResultTitle, ko);
-  lang_got = pick(kResultGot, ko);
-  lang_banner = pick(kResultBanner[outcome_index(outcome)], ko);
+  lang_title = kResultTexts.title.in(ko);
+  lang_got = kResultTexts.got.in(ko);
+  lang_banner = kResultTexts.banner[outcome_index(outcome)].in(ko);
   lang_analysis = analysis_line(outcome, std::abs(g.point1 - g.point2), ko);
 }
 

@@ -6,39 +6,28 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text.h"
 #include "rules/rewards.h"
 
 namespace ok {
 
-struct ResultText {
-  std::string_view en, ko;
+/// The result screen's texts; per outcome in MatchOutcome order (win, draw, loss).
+struct ResultTexts {
+  Text title{"GAME RESULT", "게임 결과"};
+  Text got{"Got It!", "획득!"};
+  std::array<Text, 3> banner{{
+      {"VICTORY", "승리"},
+      {"DRAW", "무승부"},
+      {"DEFEAT", "패배"},
+  }};
+  /// "{}" is the goal margin; the draw line carries no number.
+  std::array<Text, 3> analysis{{
+      {"{}-Point Ahead!", "{}점 앞섰어요!"},
+      {"It Was Shallow.", "박빙이었습니다."},
+      {"Lost by {}-Point..", "{}점 뒤쳤어요.."},
+  }};
 };
-
-inline constexpr ResultText kResultTitle{"GAME RESULT", "게임 결과"};
-inline constexpr ResultText kResultGot{"Got It!", "획득!"};
-
-/// Banner word per outcome, in MatchOutcome order (win, draw, loss).
-inline constexpr std::array<ResultText, 3> kResultBanner{{
-    {"VICTORY", "승리"},
-    {"DRAW", "무승부"},
-    {"DEFEAT", "패배"},
-}};
-
-/// The analysis line around the goal margin m, per outcome: prefix + m + suffix.
-/// The draw line carries no number.
-struct AnalysisForm {
-  ResultText prefix, suffix;
-  bool shows_margin;
-};
-inline constexpr std::array<AnalysisForm, 3> kAnalysisForms{{
-    {{"", ""}, {"-Point Ahead!", "점 앞섰어요!"}, true},
-    {{"", ""}, {"It Was Shallow.", "박빙이었습니다."}, false},
-    {{"Lost by ", ""}, {"-Point..", "점 뒤쳤어요.."}, true},
-}};
-
-inline std::string_view pick(const ResultText& t, bool ko) {
-  return ko ? t.ko : t.en;
-}
+inline constexpr ResultTexts kResultTexts{};
 
 inline int outcome_index(MatchOutcome o) {
   switch (o) {
@@ -54,11 +43,7 @@ inline int outcome_index(MatchOutcome o) {
 
 /// "3-Point Ahead!", "It Was Shallow." or "Lost by 2-Point.." (and the Korean forms).
 inline std::string analysis_line(MatchOutcome o, int margin, bool ko) {
-  const AnalysisForm& f = kAnalysisForms[outcome_index(o)];
-  std::string s(pick(f.prefix, ko));
-  if (f.shows_margin) s += std::to_string(margin);
-  s += pick(f.suffix, ko);
-  return s;
+  return fill(kResultTexts.analysis[outcome_index(o)].in(ko), std::to_string(margin));
 }
 
 /// Bonus percentage shown on badge `badge` (0 streak, 1 first clear, 2 clean

@@ -247,7 +247,7 @@ void SysTutorial::complete() {
   if (g.sfxvol == 1) engine().audio().play("snd_coin");
   g.tuto = kTutoDone;
   storage_save();
-  show_message(tuto_text(TutoText::kComplete, false), tuto_text(TutoText::kComplete, true));
+  show_message(tuto_text(TutoText::kComplete, lang_ko()));
   destroy();
 }
 

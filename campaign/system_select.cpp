@@ -124,11 +124,11 @@ void SysSystem::on_create() {
   syslck = ok::syslck(s.diff, s);
   mastery1 = ok::mastery1(s.diff, s);
   // 4. Texts.
-  lang_easy = tr("EASY", "쉬움");
-  lang_hard = tr("HARD", "어려움");
-  lang_desc = tr("DESCRIPTION", "설명");
-  lang_mastery = tr("MASTERY", "정복도");
-  lang_join = tr("JOIN", "입장");
+  lang_easy = tr(kMenuTexts.easy);
+  lang_hard = tr(kMenuTexts.hard);
+  lang_desc = tr(kSystemTexts.description);
+  lang_mastery = tr(kSystemTexts.mastery);
+  lang_join = tr(kSystemTexts.join);
   last_us_ = e.device().us();
 }
 
@@ -144,9 +144,9 @@ void SysSystem::join() {
     if (s.system <= syslck)
       goto_room_if_present("rm_planet");
     else if (s.system > syslck + s.diff)
-      show_message(kJoinPrevious, kJoinPreviousKo);
+      show_message(kSystemTexts.join_previous);
     else
-      show_message(kJoinEasy, kJoinEasyKo);
+      show_message(kSystemTexts.join_easy);
   }
   // Whatever happened, the touches start afresh.
   selmove = 0;
@@ -362,7 +362,7 @@ void SysSystem::on_draw() {
   g.set_color(kWhite);
   g.set_halign(HAlign::Center);
   g.set_valign(VAlign::Middle);
-  g.draw_text(hs.cx, hs.cy - 3, tr("THE SOLAR SYSTEM", "태양계"), std::min(0.125, 0.25 * v.w / W),
+  g.draw_text(hs.cx, hs.cy - 3, tr(kSystemTexts.solar_system), std::min(0.125, 0.25 * v.w / W),
               std::min(0.125, 0.25 * v.h / H));
   if (gs().system == 1) {
     g.set_valign(VAlign::Bottom);
@@ -386,10 +386,7 @@ void SysSystem::on_draw_overlay() {
     g.set_alpha(kMenuAlpha);
     g.set_halign(HAlign::Left);
     g.set_valign(VAlign::Top);
-    g.draw_text(32, H - 136,
-                tr("Main Boss - 'Sun'#Stage - 10#Bonus Stage - 1",
-                   "메인 보스 - '해'#스테이지 - 10#보너스 스테이지 - 1"),
-                0.1875, 0.1875);
+    g.draw_text(32, H - 136, tr(kSystemTexts.solar_description), 0.1875, 0.1875);
     g.set_alpha(1);
     g.set_valign(VAlign::Bottom);
     g.draw_text(32, H - 32, lang_desc, 0.25, 0.25);

@@ -78,14 +78,20 @@ class SysSystem : public Object {
   long long last_us_ = 0;
 };
 
-/// The two lock messages of JOIN.
-inline constexpr std::string_view kJoinPrevious =
-    "To join this system, you have to clear the previous system first.";
-inline constexpr std::string_view kJoinPreviousKo =
-    "이 행성계에 입장하시려면, 이전 행성계를 먼저 클리어하셔야 합니다.";
-inline constexpr std::string_view kJoinEasy =
-    "To join this system, you have to clear the easy mode of it first.";
-inline constexpr std::string_view kJoinEasyKo =
-    "이 행성계에 입장하시려면, 이 행성계의 쉬움 모드를 먼저 클리어하셔야 합니다.";
+/// The system map's texts.
+struct SystemTexts {
+  Text description{"DESCRIPTION", "설명"};
+  Text mastery{"MASTERY", "정복도"};
+  Text join{"JOIN", "입장"};
+  Text solar_system{"THE SOLAR SYSTEM", "태양계"};
+  Text solar_description{"Main Boss - 'Sun'#Stage - 10#Bonus Stage - 1",
+                         "메인 보스 - '해'#스테이지 - 10#보너스 스테이지 - 1"};
+  /// The two lock messages of JOIN.
+  Text join_previous{"To join this system, you have to clear the previous system first.",
+                     "이 행성계에 입장하시려면, 이전 행성계를 먼저 클리어하셔야 합니다."};
+  Text join_easy{"To join this system, you have to clear the easy mode of it first.",
+                 "이 행성계에 입장하시려면, 이 행성계의 쉬움 모드를 먼저 클리어하셔야 합니다."};
+};
+inline constexpr SystemTexts kSystemTexts{};
 
 }  // namespace ok

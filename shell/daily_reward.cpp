@@ -23,7 +23,7 @@ std::string time_url() {
 
 void show_server_failure(long http_status) {
   const std::string code = " (" + std::to_string(http_status) + ")";
-  show_message(std::string(kTimeServerDown) + code, std::string(kTimeServerDownKo) + code);
+  show_message(std::string(tr(kDailyRewardTexts.time_server_down)) + code);
 }
 
 void collect(double server_time) {
@@ -35,8 +35,7 @@ void collect(double server_time) {
   // record and goes to disk with the next save, like a match payout.
   storage_save();
   const std::string amount = std::to_string(kDailyReward);
-  show_message(std::string(kRewardGot) + amount + std::string(kRewardGotTail),
-               std::string(kRewardGotKo) + amount + std::string(kRewardGotTailKo));
+  show_message(fill(tr(kDailyRewardTexts.got), amount));
 }
 
 }  // namespace
@@ -44,7 +43,7 @@ void collect(double server_time) {
 void daily_reward_request(SysLobby& lobby, int timeout_ms) {
   Engine& e = engine();
   if (!e.device().online()) {
-    show_message(kNoNetwork, kNoNetworkKo);
+    show_message(kDailyRewardTexts.no_network);
     return;
   }
   // Only the newest request counts; the older one need not finish.
@@ -70,7 +69,7 @@ bool daily_reward_reply(SysLobby& lobby, const AsyncEvent& e) {
   if (later_calendar_day(now, gs().lastaccess))
     collect(now);
   else
-    show_message(kNoReward, kNoRewardKo);
+    show_message(kDailyRewardTexts.no_reward);
   return true;
 }
 

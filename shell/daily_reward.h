@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/events.h"
+#include "platform/text.h"
 #include "shell/server_time.h"
 
 namespace ok {
@@ -21,21 +22,20 @@ inline constexpr std::string_view kTimePath = "/server/time";
 /// Longest wait for the time server, connection included.
 inline constexpr int kTimeServerTimeoutMs = 10000;
 
-/// The player's messages, English and Korean.
-inline constexpr std::string_view kNoNetwork =
-    "Sorry, network connection not available. Please check connectivity.";
-inline constexpr std::string_view kNoNetworkKo =
-    "죄송합니다, 네트워크 연결이 원활하지 않습니다. 접속 상태를 확인해주세요.";
-inline constexpr std::string_view kTimeServerDown =
-    "Sorry, time server not available. Please contact the operator.";
-inline constexpr std::string_view kTimeServerDownKo =
-    "죄송합니다, 시간 서버가 활성화되어있지 않습니다. 운영자에게 문의해주세요.";
-inline constexpr std::string_view kRewardGot = "Daily Reward: ";
-inline constexpr std::string_view kRewardGotTail = " Meteor got it!";
-inline constexpr std::string_view kRewardGotKo = "출석 보상: ";
-inline constexpr std::string_view kRewardGotTailKo = " 메테오 획득!";
-inline constexpr std::string_view kNoReward = "Sorry, there is no longer any reward available.";
-inline constexpr std::string_view kNoRewardKo = "죄송합니다, 더 이상 받을 것이 존재하지 않습니다.";
+/// The daily reward's messages.
+struct DailyRewardTexts {
+  Text no_network{"Sorry, network connection not available. Please check connectivity.",
+                  "죄송합니다, 네트워크 연결이 원활하지 않습니다. 접속 상태를 확인해주세요."};
+  /// Followed by " (<HTTP status>)".
+  Text time_server_down{
+      "Sorry, time server not available. Please contact the operator.",
+      "죄송합니다, 시간 서버가 활성화되어있지 않습니다. 운영자에게 문의해주세요."};
+  /// "{}" is the amount.
+  Text got{"Daily Reward: {} Meteor got it!", "출석 보상: {} 메테오 획득!"};
+  Text no_reward{"Sorry, there is no longer any reward available.",
+                 "죄송합니다, 더 이상 받을 것이 존재하지 않습니다."};
+};
+inline constexpr DailyRewardTexts kDailyRewardTexts{};
 
 /// The mailbox button: with no network, the player is told and nothing is
 /// sent; otherwise the time server is asked and the lobby keeps the handle in

@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
+#include "platform/text.h"
 #include "state/game_state.h"
 
 namespace ok {
@@ -37,41 +39,36 @@ enum class OptionKind {
 
 enum class OptionColumn { kLeft, kRight, kWide };
 
-/// A text in both languages.
-struct Text2 {
-  std::string_view en, ko;
-};
-
 struct OptionRow {
   OptionId id;
   int page;
   double y;  ///< row centre
   OptionColumn col;
   OptionKind kind;
-  Text2 label;
-  Text2 cap0;               ///< caption at the value-0 (left) end
-  Text2 cap1;               ///< caption at the value-1 (right) end
-  Text2 middle;             ///< middle caption of the wide bar
-  int GameState::*flag;     ///< integer field, or nullptr
-  double GameState::*real;  ///< real field when `flag` is nullptr
+  Text label;
+  std::optional<Text> cap0;    ///< caption at the value-0 (left) end, if any
+  std::optional<Text> cap1;    ///< caption at the value-1 (right) end, if any
+  std::optional<Text> middle;  ///< middle caption of the wide bar, if any
+  int GameState::*flag;        ///< integer field, or nullptr
+  double GameState::*real;     ///< real field when `flag` is nullptr
 };
 
-inline constexpr Text2 kOff{"OFF", "끄기"};
-inline constexpr Text2 kOn{"ON", "켜기"};
-inline constexpr Text2 kNone{"", ""};
+inline constexpr Text kOff{"OFF", "끄기"};
+inline constexpr Text kOn{"ON", "켜기"};
+inline constexpr std::nullopt_t kNone = std::nullopt;
 
 // clang-format off
 inline constexpr std::array<OptionRow, kOptionCount> kOptionRows{{
   {OptionId::kBgm,     1, 90,  OptionColumn::kLeft,  OptionKind::kSwitch,      {"BGM", "배경음"},            kOff, kOn, kNone, &GameState::bgmvol, nullptr},
   {OptionId::kSfx,     1, 90,  OptionColumn::kRight, OptionKind::kSwitch,      {"Sound FX", "효과음"},        kOff, kOn, kNone, &GameState::sfxvol, nullptr},
-  {OptionId::kHand,    1, 190, OptionColumn::kLeft,  OptionKind::kShadeSwitch, {"Handedness", "주 사용 손"},  {"Left", "왼쪽"}, {"Right", "오른쪽"}, kNone, &GameState::mainhnd, nullptr},
+  {OptionId::kHand,    1, 190, OptionColumn::kLeft,  OptionKind::kShadeSwitch, {"Handedness", "주 사용 손"},  Text{"Left", "왼쪽"}, Text{"Right", "오른쪽"}, kNone, &GameState::mainhnd, nullptr},
   {OptionId::kCtrler,  1, 190, OptionColumn::kRight, OptionKind::kCtrler,      {"Controler", "조작 방식"},    kNone, kNone, kNone, &GameState::ctrler, nullptr},
-  {OptionId::kAa,      1, 290, OptionColumn::kWide,  OptionKind::kTriple,      {"Graphic(AA)", "그래픽(AA)"}, {"Low Quality", "낮음"}, {"High Quality", "높음"}, {"Medium Quality", "중간"}, nullptr, &GameState::aa},
+  {OptionId::kAa,      1, 290, OptionColumn::kWide,  OptionKind::kTriple,      {"Graphic(AA)", "그래픽(AA)"}, Text{"Low Quality", "낮음"}, Text{"High Quality", "높음"}, Text{"Medium Quality", "중간"}, nullptr, &GameState::aa},
   {OptionId::kMinimap, 1, 390, OptionColumn::kLeft,  OptionKind::kSwitch,      {"Minimap", "미니맵"},          kOff, kOn, kNone, &GameState::mmvs, nullptr},
-  {OptionId::kUiStyle, 1, 390, OptionColumn::kRight, OptionKind::kShadeSwitch, {"UI Style", "UI 스타일"},      {"Classic", "간단한"}, {"Fancy", "화려한"}, kNone, &GameState::UIstyle, nullptr},
+  {OptionId::kUiStyle, 1, 390, OptionColumn::kRight, OptionKind::kShadeSwitch, {"UI Style", "UI 스타일"},      Text{"Classic", "간단한"}, Text{"Fancy", "화려한"}, kNone, &GameState::UIstyle, nullptr},
   {OptionId::kNameTag, 2, 90,  OptionColumn::kLeft,  OptionKind::kSwitch,      {"Name Tag", "이름표"},         kOff, kOn, kNone, &GameState::nmtag, nullptr},
   {OptionId::kNavi,    2, 90,  OptionColumn::kRight, OptionKind::kSwitch,      {"Navigator", "네비게이터"},    kOff, kOn, kNone, &GameState::navi, nullptr},
-  {OptionId::kCamera,  2, 190, OptionColumn::kLeft,  OptionKind::kSlider,      {"Camera", "카메라"},           {"Slower", "느리게"}, {"Faster", "빠르게"}, kNone, nullptr, &GameState::cmspd},
+  {OptionId::kCamera,  2, 190, OptionColumn::kLeft,  OptionKind::kSlider,      {"Camera", "카메라"},           Text{"Slower", "느리게"}, Text{"Faster", "빠르게"}, kNone, nullptr, &GameState::cmspd},
   {OptionId::kGvRange, 2, 190, OptionColumn::kRight, OptionKind::kSwitch,      {"GV-Range", "중력 범위"},      kOff, kOn, kNone, &GameState::gvran, nullptr},
 }};
 // clang-format on

@@ -33,9 +33,9 @@ Box SysCredit::social_box() {
 }
 
 void SysCredit::on_create() {
-  lang_title = tr("CREDIT", "크레딧");
-  lang_version = tr("Release Version", "출시 버젼");
-  lang_social = tr("Come to Our#Facebook Page", "공식 페이스북#페이지 방문하기");
+  lang_title = tr(kCreditTexts.title);
+  lang_version = tr(kCreditTexts.version);
+  lang_social = tr(kCreditTexts.social);
 }
 
 void SysCredit::on_step() {

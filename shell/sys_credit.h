@@ -15,6 +15,14 @@ inline constexpr const char* kCreditVersion = "1.1.1";
 extern const char* const kCreditMain;
 extern const char* const kCreditSmall;
 
+/// The credits screen's texts (the credits themselves read the same in both languages).
+struct CreditTexts {
+  Text title{"CREDIT", "크레딧"};
+  Text version{"Release Version", "출시 버젼"};
+  Text social{"Come to Our#Facebook Page", "공식 페이스북#페이지 방문하기"};
+};
+inline constexpr CreditTexts kCreditTexts{};
+
 class SysCredit : public Object {
  public:
   void on_create() override;

@@ -25,7 +25,7 @@ void SysLobby::on_create() {
   // 5. The tutorial follows a first-time player from here.
   if (tutorial_running(gs().tuto) && lobby_hooks().create_tutorial) lobby_hooks().create_tutorial();
   // 6. Korean texts need the Korean font.
-  if (gs().language == "ko") e.gfx().set_font(FontId::Korean);
+  if (lang_ko()) e.gfx().set_font(FontId::Korean);
   // 7. The match-in-progress flag (an unfinished match ends the win streak).
   state_load();
   // 8. The menu background starts once per run and drifts on from screen to screen.
@@ -40,10 +40,10 @@ void SysLobby::on_create() {
 }
 
 void SysLobby::choose_texts() {
-  lang_space = tr("THE SPACE", "우주 세계");
-  lang_easy = tr("EASY", "쉬움");
-  lang_hard = tr("HARD", "어려움");
-  lang_online = tr("ONLINE", "온라인");
+  lang_space = tr(kLobbyTexts.space);
+  lang_easy = tr(kMenuTexts.easy);
+  lang_hard = tr(kMenuTexts.hard);
+  lang_online = tr(kLobbyTexts.online);
 }
 
 void SysLobby::on_room_start() {
@@ -111,11 +111,11 @@ void SysLobby::tap(const LobbyControlRow& row, double /*px*/, double py) {
       if (lobby_hooks().daily_reward) lobby_hooks().daily_reward(*this);
       return;
     case LobbyControl::kOnline:
-      show_message(kOnlineMessage, kOnlineMessageKo);
+      show_message(kLobbyTexts.online_message);
       return;
     case LobbyControl::kBottom2:
     case LobbyControl::kBottom3:
-      show_message(kServerMessage, kServerMessageKo);
+      show_message(kLobbyTexts.server_message);
       return;
     case LobbyControl::kLink:
       // The link screen records how the lobby was left; without it nothing happens.
@@ -134,9 +134,7 @@ void SysLobby::on_key_press(Key k) {
   if (getnick != 0) return;
   if (k == Key::Backspace) {
     // A first Back with the choice open only closes it.
-    if (seldiff == 0 && dialog1 == 0)
-      dialog1 =
-          engine().dialogs().question(std::string(tr(kExitQuestion, kExitQuestionKo)), lang_ko());
+    if (seldiff == 0 && dialog1 == 0) dialog1 = ask_question(kLobbyTexts.exit_question);
     seldiff = 0;
   } else if (k == Key::M) {
     goto_room_if_present("rm_option");

@@ -44,13 +44,16 @@ class SysLobby : public LobbyView {
   void draw_pill(const Box& b, int money_frame, std::int64_t value, double ox, double oy);
 };
 
-/// Texts of the lobby's messages and questions.
-inline constexpr std::string_view kExitQuestion = "Are you sure you want to exit?";
-inline constexpr std::string_view kExitQuestionKo = "정말로 게임을 종료하시겠습니까?";
-inline constexpr std::string_view kOnlineMessage = "Work in progress. (Maybe come in January!)";
-inline constexpr std::string_view kOnlineMessageKo = "준비중입니다. (1월 안에 돌아올게요!)";
-inline constexpr std::string_view kServerMessage =
-    "Work in progress. (An affiliated server will come.)";
-inline constexpr std::string_view kServerMessageKo = "준비중입니다. (자서버가 구현될 예정입니다.)";
+/// The lobby's texts.
+struct LobbyTexts {
+  Text space{"THE SPACE", "우주 세계"};
+  Text online{"ONLINE", "온라인"};
+  Text exit_question{"Are you sure you want to exit?", "정말로 게임을 종료하시겠습니까?"};
+  Text online_message{"Work in progress. (Maybe come in January!)",
+                      "준비중입니다. (1월 안에 돌아올게요!)"};
+  Text server_message{"Work in progress. (An affiliated server will come.)",
+                      "준비중입니다. (자서버가 구현될 예정입니다.)"};
+};
+inline constexpr LobbyTexts kLobbyTexts{};
 
 }  // namespace ok

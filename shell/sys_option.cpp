@@ -11,10 +11,10 @@ void SysOption::on_create() {
   page = 1;
   grab.fill(false);
   dialog1 = dialog2 = 0;
-  lang_title = tr("OPTION", "옵션");
-  lang_reset = tr("RESET", "초기화");
-  lang_keep = tr(kKeepQuestion, kKeepQuestionKo);
-  lang_ask_reset = tr(kResetQuestion, kResetQuestionKo);
+  lang_title = tr(kOptionTexts.title);
+  lang_reset = tr(kOptionTexts.reset);
+  lang_keep = tr(kOptionTexts.keep_question);
+  lang_ask_reset = tr(kOptionTexts.reset_question);
 }
 
 void SysOption::on_step() {

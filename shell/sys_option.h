@@ -51,10 +51,15 @@ class SysOption : public Object {
   void draw_header(double ox, double oy);
 };
 
-inline constexpr std::string_view kKeepQuestion =
-    "Are you sure that you want to keep this settings?";
-inline constexpr std::string_view kKeepQuestionKo = "정말로 이 설정을 유지하시겠습니까?";
-inline constexpr std::string_view kResetQuestion = "Are you sure you want to reset the option?";
-inline constexpr std::string_view kResetQuestionKo = "정말로 옵션을 초기화하시겠습니까?";
+/// The option screen's texts (the rows' own are in the option table).
+struct OptionTexts {
+  Text title{"OPTION", "옵션"};
+  Text reset{"RESET", "초기화"};
+  Text keep_question{"Are you sure that you want to keep this settings?",
+                     "정말로 이 설정을 유지하시겠습니까?"};
+  Text reset_question{"Are you sure you want to reset the option?",
+                      "정말로 옵션을 초기화하시겠습니까?"};
+};
+inline constexpr OptionTexts kOptionTexts{};
 
 }  // namespace ok

@@ -73,8 +73,9 @@ void draw_balances(double ox, double oy) {
   g.draw_text(ox + kBalanceX, oy + kBalanceY, line, scale, scale);
 }
 
-std::string_view text(const Text2& t) {
-  return tr(t.en, t.ko);
+// A row without a caption draws an empty one.
+std::string_view text(const std::optional<Text>& t) {
+  return t ? tr(*t) : std::string_view{};
 }
 
 }  // namespace
@@ -118,7 +119,7 @@ void SysOption::draw_row(const OptionRow& row, double ox, double oy) {
   const OptionColumns c = option_columns(gs().defw);
   const Box b = option_bar(row, c);
   // Labels keep their size unless a narrow screen leaves them too little room.
-  const std::string_view label = text(row.label);
+  const std::string_view label = tr(row.label);
   g.set_font(text_font());
   const double room = option_label_room(row, c);
   const double natural = g.text_width(label, kLabelScale);

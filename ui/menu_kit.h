@@ -1,7 +1,6 @@
 // What every menu screen shares: the drifting background, the top-left
-// currency line, the two languages and their fonts, framed buttons with their
-// meaning colours, two-tone titles and the tap test. Header-only, so that the
-// campaign screens can use it without linking the shell.
+// currency line, the texts several screens show, the two languages' fonts,
+// framed buttons with their meaning colours, two-tone titles and the tap test.
 #pragma once
 
 #include <cmath>
@@ -10,7 +9,9 @@
 
 #include "platform/engine.h"
 #include "platform/reals.h"
+#include "platform/text.h"
 #include "state/game_state.h"
+#include "state/language.h"
 #include "ui/focus.h"
 #include "ui/kit.h"
 
@@ -21,14 +22,23 @@ inline constexpr double kMoveBckStep = 0.025;
 /// Opacity of button backgrounds, icons and lock veils on menu screens.
 inline constexpr double kMenuAlpha = 0.75;
 
-/// True when the profile asks for the Korean texts.
-inline bool lang_ko() {
-  return gs().language == "ko";
-}
-/// The English or the Korean form of a text, by the profile language.
+/// The texts several menu screens show.
+struct MenuTexts {
+  Text meteor{"METEOR", "메테오"};
+  Text smoney{"SUPER MONEY", "슈퍼머니"};
+  Text easy{"EASY", "쉬움"};
+  Text hard{"HARD", "어려움"};
+};
+inline constexpr MenuTexts kMenuTexts{};
+
+// The old two-string forms, while the screens move to their text tables.
 inline std::string_view tr(std::string_view en, std::string_view ko) {
   return lang_ko() ? ko : en;
 }
+inline void show_message(std::string_view en, std::string_view ko) {
+  engine().dialogs().message(std::string(tr(en, ko)), lang_ko());
+}
+
 /// The font for the current texts: Korean glyphs need the Korean font.
 inline FontId text_font() {
   return lang_ko() ? FontId::Korean : FontId::Def;
@@ -67,9 +77,9 @@ inline void draw_menu_background(std::string_view sprite = "bck_menu") {
 inline std::string currency_line() {
   const GameState& s = gs();
   return commadraw(static_cast<std::uint64_t>(s.money < 0 ? 0 : s.money)) + " " +
-         std::string(tr("METEOR", "메테오")) + "  |  " +
+         std::string(tr(kMenuTexts.meteor)) + "  |  " +
          commadraw(static_cast<std::uint64_t>(s.smoney < 0 ? 0 : s.smoney)) + " " +
-         std::string(tr("SUPER MONEY", "슈퍼머니"));
+         std::string(tr(kMenuTexts.smoney));
 }
 
 /// Draws the currency line in white at (10, 15) of the screen, scale 0.125.
@@ -154,8 +164,16 @@ inline bool goto_room_if_present(std::string_view room) {
 }
 
 /// Shows a message in the platform's message box, in the profile language's font.
-inline void show_message(std::string_view en, std::string_view ko) {
-  engine().dialogs().message(std::string(tr(en, ko)), lang_ko());
+inline void show_message(std::string_view text) {
+  engine().dialogs().message(std::string(text), lang_ko());
+}
+/// Shows a catalogue text in the platform's message box, in the profile language.
+inline void show_message(const Text& t) {
+  show_message(tr(t));
+}
+/// Asks a catalogue question in the profile language; returns the dialog's handle.
+inline int ask_question(const Text& t) {
+  return engine().dialogs().question(std::string(tr(t)), lang_ko());
 }
 
 }  // namespace ok

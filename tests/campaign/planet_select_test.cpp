@@ -57,7 +57,7 @@ TEST_F(PlanetTest, NewProfileShowsEarthThenMoonLocked) {
   EXPECT_EQ(marks(10), 3);
 
   tap_box(SysPlanet::vs_box());
-  EXPECT_EQ(open_dialogs(), std::vector<std::string>{std::string(kPlanetLocked)});
+  EXPECT_EQ(open_dialogs(), std::vector<std::string>{std::string(kPlanetTexts.planet_locked.en)});
   EXPECT_EQ(e().room(), "rm_planet");
   EXPECT_EQ(gs().tuto, kTutoDone);
 }
@@ -131,7 +131,7 @@ TEST_F(PlanetTest, LevelButtonsFollowTheLevelLock) {
   EXPECT_EQ(gs().lv, 1);
   tap_box(SysPlanet::level_box(3));
   EXPECT_EQ(gs().lv, 1);
-  EXPECT_EQ(open_dialogs(), std::vector<std::string>{std::string(kLevelLocked)});
+  EXPECT_EQ(open_dialogs(), std::vector<std::string>{std::string(kPlanetTexts.level_locked.en)});
   e().dialogs().dismiss_message();
   h.run(1);
   tap_box(SysPlanet::level_box(2));
@@ -151,11 +151,11 @@ TEST_F(PlanetTest, LockedPlanetKeepsItsLevelsButVsRefuses) {
   EXPECT_EQ(gs().lv, 2);
   tap_box(SysPlanet::level_box(1));
   EXPECT_EQ(gs().lv, 2);
-  EXPECT_EQ(open_dialogs(), std::vector<std::string>{std::string(kLevelLocked)});
+  EXPECT_EQ(open_dialogs(), std::vector<std::string>{std::string(kPlanetTexts.level_locked.en)});
   e().dialogs().dismiss_message();
   h.run(1);
   tap_box(SysPlanet::vs_box());
-  EXPECT_EQ(open_dialogs(), std::vector<std::string>{std::string(kPlanetLocked)});
+  EXPECT_EQ(open_dialogs(), std::vector<std::string>{std::string(kPlanetTexts.planet_locked.en)});
   EXPECT_EQ(e().room(), "rm_planet");
 }
 
@@ -298,7 +298,7 @@ TEST_F(PlanetTest, KoreanTexts) {
   key(Key::Right);
   tap_box(SysPlanet::vs_box());
   ASSERT_EQ(e().dialogs().open().size(), 1u);
-  EXPECT_EQ(e().dialogs().open().front().text, kPlanetLockedKo);
+  EXPECT_EQ(e().dialogs().open().front().text, kPlanetTexts.planet_locked.ko);
   EXPECT_TRUE(e().dialogs().open().front().korean);
 }
 

@@ -115,7 +115,7 @@ TEST_F(SystemTest, HardNewProfileIsVeiledAndExplainsTheLock) {
   EXPECT_EQ(text_colour("JOIN"), kGrey);
   tap_join();
   EXPECT_EQ(e().room(), "rm_system");
-  EXPECT_EQ(open_dialogs(), std::vector<std::string>{std::string(kJoinEasy)});
+  EXPECT_EQ(open_dialogs(), std::vector<std::string>{std::string(kSystemTexts.join_easy.en)});
   EXPECT_EQ(sys().press[0], 0);
   EXPECT_EQ(sys().selmove, 0);
 }
@@ -409,7 +409,7 @@ TEST_F(SystemTest, KoreanTexts) {
   EXPECT_TRUE(text_drawn("설명"));
   tap_join();
   ASSERT_EQ(e().dialogs().open().size(), 1u);
-  EXPECT_EQ(e().dialogs().open().front().text, kJoinEasyKo);
+  EXPECT_EQ(e().dialogs().open().front().text, kSystemTexts.join_easy.ko);
   EXPECT_TRUE(e().dialogs().open().front().korean);
 }
 

@@ -322,7 +322,7 @@ TEST_F(DailyRewardTest, RealServerPaysOncePerServerDay) {
     // Again the same server day: refused, nothing written.
     const std::string after_first = profile_bytes();
     const double first = gs().lastaccess;
-    EXPECT_EQ(claim(), std::string(kNoReward));
+    EXPECT_EQ(claim(), std::string(kDailyRewardTexts.no_reward.en));
     EXPECT_EQ(gs().money, 100);
     EXPECT_DOUBLE_EQ(gs().lastaccess, first);
     EXPECT_EQ(coins(), 1);
@@ -347,14 +347,14 @@ TEST_F(DailyRewardTest, KoreanProfileGetsKoreanMessages) {
   settings().time_server = server.url();
   EXPECT_EQ(claim(), kGotKo);
   EXPECT_TRUE(last_korean_);
-  EXPECT_EQ(claim(), std::string(kNoRewardKo));
+  EXPECT_EQ(claim(), std::string(kDailyRewardTexts.no_reward.ko));
   server.stop();
-  EXPECT_EQ(claim(), std::string(kTimeServerDownKo) + " (0)");
+  EXPECT_EQ(claim(), std::string(kDailyRewardTexts.time_server_down.ko) + " (0)");
   network(false);
   h.run(1);
   tap_mailbox();
   EXPECT_EQ(lobby().dailyget, 0);
-  EXPECT_EQ(take_message(), std::string(kNoNetworkKo));
+  EXPECT_EQ(take_message(), std::string(kDailyRewardTexts.no_network.ko));
   EXPECT_EQ(gs().money, 100);
 }
 
@@ -407,7 +407,7 @@ TEST_F(DailyRewardTest, ServerDaysAgainstTheSavedLastCollection) {
       EXPECT_EQ(disk.money, c.money_after);
       EXPECT_DOUBLE_EQ(disk.lastaccess, gs().lastaccess);
     } else {
-      EXPECT_EQ(msg, std::string(kNoReward));
+      EXPECT_EQ(msg, std::string(kDailyRewardTexts.no_reward.en));
       EXPECT_DOUBLE_EQ(gs().lastaccess, c.last);
       EXPECT_EQ(profile_bytes(), before);
     }
@@ -451,13 +451,14 @@ TEST_F(DailyRewardTest, StrangeRepliesChangeNothing) {
       close(fd);
       settings().time_server = "http://127.0.0.1:" + std::to_string(port);
       msg = claim();
-      EXPECT_EQ(msg, std::string(kTimeServerDown) + " (0)");
+      EXPECT_EQ(msg, std::string(kDailyRewardTexts.time_server_down.en) + " (0)");
     } else {
       FakeServer server(c.reply);
       ASSERT_TRUE(server.started());
       settings().time_server = server.url();
       msg = claim();
-      EXPECT_EQ(msg, std::string(kTimeServerDown) + " (" + std::to_string(c.code) + ")");
+      EXPECT_EQ(msg, std::string(kDailyRewardTexts.time_server_down.en) + " (" +
+                         std::to_string(c.code) + ")");
     }
     EXPECT_EQ(gs().money, 5);
     EXPECT_DOUBLE_EQ(gs().lastaccess, kNewProfileLastAccess);
@@ -474,7 +475,7 @@ TEST_F(DailyRewardTest, SilentServerTimesOut) {
   daily_reward_request(lobby(), 300);
   ASSERT_NE(lobby().dailyget, 0);
   wait_reply(5000ms);
-  EXPECT_EQ(take_message(), std::string(kTimeServerDown) + " (0)");
+  EXPECT_EQ(take_message(), std::string(kDailyRewardTexts.time_server_down.en) + " (0)");
   EXPECT_EQ(server.requests(), 1);
   EXPECT_EQ(gs().money, 0);
   EXPECT_DOUBLE_EQ(gs().lastaccess, kNewProfileLastAccess);
@@ -490,7 +491,7 @@ TEST_F(DailyRewardTest, OfflineAsksNoServer) {
   h.run(1);
   tap_mailbox();
   EXPECT_EQ(lobby().dailyget, 0);
-  EXPECT_EQ(take_message(), std::string(kNoNetwork));
+  EXPECT_EQ(take_message(), std::string(kDailyRewardTexts.no_network.en));
   h.run(30);
   EXPECT_EQ(server.requests(), 0);
   EXPECT_EQ(gs().money, 0);

@@ -175,7 +175,7 @@ TEST_F(LobbyTest, BackClosesTheChoiceFirstThenAsksToExit) {
 
   key(Key::Backspace);
   ASSERT_NE(lobby().dialog1, 0);
-  EXPECT_EQ(open_dialogs(), std::vector<std::string>{std::string(kExitQuestion)});
+  EXPECT_EQ(open_dialogs(), std::vector<std::string>{std::string(kLobbyTexts.exit_question.en)});
   ASSERT_TRUE(e().dialogs().answer_question(false));
   h.run(1);
   EXPECT_EQ(lobby().dialog1, 0);
@@ -192,13 +192,13 @@ TEST_F(LobbyTest, ButtonsGoWhereTheyLeadOrStayInert) {
   // Messages of features still to come.
   const Box online = box(LobbyControl::kOnline);
   tap(online.cx, online.cy);
-  EXPECT_EQ(open_dialogs(), std::vector<std::string>{std::string(kOnlineMessage)});
+  EXPECT_EQ(open_dialogs(), std::vector<std::string>{std::string(kLobbyTexts.online_message.en)});
   e().dialogs().dismiss_message();
   h.run(1);
   for (LobbyControl c : {LobbyControl::kBottom2, LobbyControl::kBottom3}) {
     const Box b = box(c);
     tap(b.cx + b.w / 2, b.cy - b.h / 2);  // a corner counts
-    EXPECT_EQ(open_dialogs(), std::vector<std::string>{std::string(kServerMessage)});
+    EXPECT_EQ(open_dialogs(), std::vector<std::string>{std::string(kLobbyTexts.server_message.en)});
     e().dialogs().dismiss_message();
     h.run(1);
   }

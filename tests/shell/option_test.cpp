@@ -58,7 +58,7 @@ class OptionTest : public ScreenTest {
   /// Back, then yes to the keep question.
   void leave_keeping() {
     key(Key::Backspace);
-    ASSERT_EQ(open_dialogs(), std::vector<std::string>{std::string(kKeepQuestion)});
+    ASSERT_EQ(open_dialogs(), std::vector<std::string>{std::string(kOptionTexts.keep_question.en)});
     ASSERT_TRUE(e().dialogs().answer_question(true));
     h.run(2);
     ASSERT_EQ(e().room(), "rm_lobby");
@@ -316,7 +316,7 @@ TEST_F(OptionTest, BackAsksOnlyWhenSomethingChangedAndNoRestores) {
   gs().ctrler = 1;
   EXPECT_EQ(gs().bgmvol, 0);
   key(Key::Backspace);
-  ASSERT_EQ(open_dialogs(), std::vector<std::string>{std::string(kKeepQuestion)});
+  ASSERT_EQ(open_dialogs(), std::vector<std::string>{std::string(kOptionTexts.keep_question.en)});
   // Nothing on the screen reacts while the question is open.
   slide(OptionId::kSfx, 600);
   ASSERT_TRUE(e().dialogs().answer_question(false));
@@ -357,7 +357,7 @@ TEST_F(OptionTest, ResetAsksThenRestoresAndSavesTheDefaults) {
   EXPECT_TRUE(open_dialogs().empty());
   to_page(2);
   tap(r.cx - r.w / 2, r.cy + r.h / 2);
-  ASSERT_EQ(open_dialogs(), std::vector<std::string>{std::string(kResetQuestion)});
+  ASSERT_EQ(open_dialogs(), std::vector<std::string>{std::string(kOptionTexts.reset_question.en)});
   ASSERT_TRUE(e().dialogs().answer_question(false));
   h.run(1);
   EXPECT_EQ(g.bgmvol, 0);
@@ -441,7 +441,7 @@ TEST_F(OptionTest, KoreanProfileGetsKoreanTextsAndQuestions) {
   slide(OptionId::kBgm, 200);
   key(Key::Backspace);
   ASSERT_EQ(e().dialogs().open().size(), 1u);
-  EXPECT_EQ(e().dialogs().open().front().text, kKeepQuestionKo);
+  EXPECT_EQ(e().dialogs().open().front().text, kOptionTexts.keep_question.ko);
   EXPECT_TRUE(e().dialogs().open().front().korean);
   ASSERT_TRUE(e().dialogs().answer_question(false));
   h.run(1);
@@ -450,7 +450,7 @@ TEST_F(OptionTest, KoreanProfileGetsKoreanTextsAndQuestions) {
   const Box r = reset_button(W(), H());
   tap(r.cx, r.cy);
   ASSERT_EQ(e().dialogs().open().size(), 1u);
-  EXPECT_EQ(e().dialogs().open().front().text, kResetQuestionKo);
+  EXPECT_EQ(e().dialogs().open().front().text, kOptionTexts.reset_question.ko);
 }
 
 TEST_F(OptionTest, TheLobbyOpensTheScreenAndBackReturnsToIt) {
@@ -512,7 +512,7 @@ TEST_P(OptionLayoutTest, EverythingFitsAndNothingOverlaps) {
         EXPECT_GE(b.cx - b.w / 2 - kGrabMargin, 0);
         EXPECT_LE(b.cx + b.w / 2, W() - 4);
         bool label_seen = false;
-        for (const DrawRecord& r : drawn(DrawRecord::Kind::Text, tr(row.label.en, row.label.ko))) {
+        for (const DrawRecord& r : drawn(DrawRecord::Kind::Text, tr(row.label))) {
           label_seen = true;
           g.set_font(text_font());
           EXPECT_GE(r.x, 0);
