@@ -1,11 +1,10 @@
-// Audio over SDL2_mixer. Every sound is a chunk played on one of 16
+// Audio over SDL's own device and a small mixer. Every sound plays on one of 16
 // channels; a looping name keeps one channel, so pause, resume, stop and
 // gain work by name. What is playing, paused and looping is tracked here
 // too, so the game sees the same answers with or without a device.
 #include "platform/audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,6 +14,8 @@
 #include <cstdio>
 #include <map>
 #include <set>
+
+#include "platform/detail/mixer.h"
 
 namespace ok {
 
@@ -36,7 +37,7 @@ struct Channel {
 };
 
 struct Sound {
-  Mix_Chunk* chunk = nullptr;
+  std::unique_ptr<detail::MixSound> chunk;
   bool tried = false;
   bool ok = false;  ///< the file exists (and decoded, with a device)
 };
@@ -54,9 +55,10 @@ struct Audio::Impl {
   std::vector<std::string> effects, all;
   std::uint64_t effects_total = 0;
   std::vector<std::string> failures;
+  detail::Mixer mixer{kChannels};
 
   Sound& load(std::string_view name);
-  bool busy(int c) const { return device && Mix_Playing(c) != 0; }
+  bool busy(int c) const { return device && mixer.playing(c); }
   int pick_channel(int priority);
   template <class F>
   void each_channel_of(std::string_view name, F&& f) {
@@ -74,7 +76,7 @@ Sound& Audio::Impl::load(std::string_view name) {
   s.tried = true;
   const auto file = dir / "snd" / (std::string(name) + ".wav");
   if (device) {
-    s.chunk = Mix_LoadWAV(file.c_str());
+    s.chunk = mixer.load_wav(file.c_str());
     s.ok = s.chunk != nullptr;
   } else {
     std::error_code ec;
@@ -86,8 +88,8 @@ Sound& Audio::Impl::load(std::string_view name) {
                  std::string(name).c_str());
   } else if (s.chunk) {
     const auto g = gains.find(name);
-    Mix_VolumeChunk(s.chunk, g == gains.end() ? MIX_MAX_VOLUME
-                                              : static_cast<int>(std::lround(g->second * 128)));
+    mixer.set_volume(*s.chunk, g == gains.end() ? SDL_MIX_MAXVOLUME
+                                                : static_cast<int>(std::lround(g->second * 128)));
   }
   return s;
 }
@@ -101,7 +103,7 @@ int Audio::Impl::pick_channel(int priority) {
     if (low < 0 || chan[c].priority < chan[low].priority) low = c;
   }
   if (low >= 0 && chan[low].priority < priority) {
-    Mix_HaltChannel(low);
+    mixer.halt(low);
     if (chan[low].loop) {
       looping.erase(chan[low].name);
       paused.erase(chan[low].name);
@@ -161,8 +163,7 @@ bool Audio::init(const std::filesystem::path& asset_dir, bool want_device) {
       return false;
     }
     I.sdl_audio = true;
-    open = Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
-    if (!open) open = Mix_OpenAudio(32000, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    open = I.mixer.open(44100, 1024) || I.mixer.open(32000, 1024);
   }
   if (!open) {
     std::fprintf(stderr, "orbitkick: no sound device found, running silent\n");
@@ -170,7 +171,6 @@ bool Audio::init(const std::filesystem::path& asset_dir, bool want_device) {
     I.sdl_audio = false;
     return false;
   }
-  Mix_AllocateChannels(kChannels);
   I.device = true;
   return true;
 }
@@ -178,10 +178,7 @@ bool Audio::init(const std::filesystem::path& asset_dir, bool want_device) {
 void Audio::shutdown() {
   auto& I = *impl_;
   if (I.device) {
-    Mix_HaltChannel(-1);
-    for (auto& [name, s] : I.sounds)
-      if (s.chunk) Mix_FreeChunk(s.chunk);
-    Mix_CloseAudio();
+    I.mixer.close();
   }
   I.sounds.clear();
   I.looping.clear();
@@ -205,7 +202,7 @@ void Audio::play(std::string_view name, int priority, bool loop) {
   if (loop) {
     // One channel per looping name: playing it again restarts it.
     I.each_channel_of(name, [&](int c) {
-      if (I.chan[c].loop) Mix_HaltChannel(c);
+      if (I.chan[c].loop) I.mixer.halt(c);
     });
     I.looping.insert(n);
     I.paused.erase(n);
@@ -213,20 +210,20 @@ void Audio::play(std::string_view name, int priority, bool loop) {
   if (!I.device) return;
   const int c = I.pick_channel(priority);
   if (c < 0) return;
-  if (Mix_PlayChannel(c, s.chunk, loop ? -1 : 0) < 0) return;
+  I.mixer.play(c, s.chunk.get(), loop);
   I.chan[c] = {n, priority, loop};
 }
 
 void Audio::stop(std::string_view name) {
   auto& I = *impl_;
-  I.each_channel_of(name, [](int c) { Mix_HaltChannel(c); });
+  I.each_channel_of(name, [&](int c) { I.mixer.halt(c); });
   if (auto it = I.looping.find(name); it != I.looping.end()) I.looping.erase(it);
   if (auto it = I.paused.find(name); it != I.paused.end()) I.paused.erase(it);
 }
 
 void Audio::stop_all() {
   auto& I = *impl_;
-  if (I.device) Mix_HaltChannel(-1);
+  if (I.device) I.mixer.halt(-1);
   I.looping.clear();
   I.paused.clear();
 }
@@ -234,7 +231,7 @@ void Audio::stop_all() {
 void Audio::pause(std::string_view name) {
   auto& I = *impl_;
   if (!playing(name)) return;
-  I.each_channel_of(name, [](int c) { Mix_Pause(c); });
+  I.each_channel_of(name, [&](int c) { I.mixer.pause(c); });
   I.paused.insert(std::string(name));
 }
 
@@ -243,7 +240,7 @@ void Audio::resume(std::string_view name) {
   auto it = I.paused.find(name);
   if (it == I.paused.end()) return;
   I.paused.erase(it);
-  I.each_channel_of(name, [](int c) { Mix_Resume(c); });
+  I.each_channel_of(name, [&](int c) { I.mixer.resume(c); });
 }
 
 bool Audio::playing(std::string_view name) const {
@@ -263,7 +260,7 @@ void Audio::set_gain(std::string_view name, double gain) {
   gain = std::clamp(gain, 0.0, 1.0);
   I.gains[std::string(name)] = gain;
   if (auto it = I.sounds.find(name); it != I.sounds.end() && it->second.chunk)
-    Mix_VolumeChunk(it->second.chunk, static_cast<int>(std::lround(gain * 128)));
+    I.mixer.set_volume(*it->second.chunk, static_cast<int>(std::lround(gain * 128)));
 }
 
 double Audio::gain(std::string_view name) const {

@@ -1,4 +1,4 @@
-// Sound effects and music through SDL2_mixer: play with a priority, loop,
+// Sound effects and music on SDL's audio device: play with a priority, loop,
 // pause, resume, stop, per-sound gain. Runs silent when there is no audio
 // device, and always keeps a log of what was played (tests, state dumps).
 #pragma once

@@ -1,12 +1,12 @@
 #include "platform/http.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <map>
 #include <random>
 #include <utility>
+
+#include "platform/detail/curl_api.h"
 
 namespace ok {
 
@@ -22,11 +22,6 @@ std::string new_request_id() {
   return id;
 }
 namespace {
-
-bool curl_ready() {
-  static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  return ready;
-}
 
 bool http_scheme(const std::string& url) {
   auto starts = [&url](const char* prefix) {
@@ -82,6 +77,7 @@ size_t on_write(char* data, size_t size, size_t count, void* user) {
 }  // namespace
 
 struct HttpClient::Impl {
+  const detail::CurlApi* C = nullptr;
   CURLM* multi = nullptr;
   std::map<int, std::unique_ptr<Transfer>> running;
   std::vector<HttpReply> ready;  // failures decided before any transfer started
@@ -89,20 +85,22 @@ struct HttpClient::Impl {
   bool offline = false;
   bool replaying = false;
 
-  Impl() {
-    if (curl_ready()) multi = curl_multi_init();
-  }
-
   ~Impl() {
     for (auto& [h, t] : running) drop(*t);
-    if (multi) curl_multi_cleanup(multi);
+    if (multi) C->multi_cleanup(multi);
+  }
+
+  // The library is loaded by the first request that goes out.
+  bool ensure_multi() {
+    if (!multi && (C = detail::curl_api())) multi = C->multi_init();
+    return multi != nullptr;
   }
 
   void drop(Transfer& t) {
-    curl_multi_remove_handle(multi, t.easy);
-    curl_easy_cleanup(t.easy);
+    C->multi_remove_handle(multi, t.easy);
+    C->easy_cleanup(t.easy);
     t.easy = nullptr;
-    curl_slist_free_all(t.headers);
+    C->slist_free_all(t.headers);
     t.headers = nullptr;
   }
 
@@ -113,51 +111,51 @@ struct HttpClient::Impl {
   bool start(Transfer& t, const HttpRequest& req) {
     CURL* e = t.easy;
     const long timeout = req.timeout_ms > 0 ? req.timeout_ms : kDefaultTimeoutMs;
-    bool good = curl_easy_setopt(e, CURLOPT_URL, req.url.c_str()) == CURLE_OK;
-    good = good && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
-    good = good && curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    bool good = C->easy_setopt(e, CURLOPT_URL, req.url.c_str()) == CURLE_OK;
+    good = good && C->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    good = good && C->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
     if (req.method == HttpMethod::Put) {
       // The body is copied, so the request does not depend on the caller's string.
-      good = good && curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
-                                      static_cast<curl_off_t>(req.body.size())) == CURLE_OK;
-      good = good && curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, req.body.data()) == CURLE_OK;
-      good = good && curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PUT") == CURLE_OK;
+      good = good && C->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
+                                    static_cast<curl_off_t>(req.body.size())) == CURLE_OK;
+      good = good && C->easy_setopt(e, CURLOPT_COPYPOSTFIELDS, req.body.data()) == CURLE_OK;
+      good = good && C->easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PUT") == CURLE_OK;
     } else {
-      good = good && curl_easy_setopt(e, CURLOPT_HTTPGET, 1L) == CURLE_OK;
+      good = good && C->easy_setopt(e, CURLOPT_HTTPGET, 1L) == CURLE_OK;
     }
     // No "Expect: 100-continue" round trip before a body.
-    t.headers = curl_slist_append(t.headers, "Expect:");
+    t.headers = C->slist_append(t.headers, "Expect:");
     for (const auto& [name, value] : req.headers) {
       const std::string line = name + ": " + value;
-      curl_slist* more = curl_slist_append(t.headers, line.c_str());
+      curl_slist* more = C->slist_append(t.headers, line.c_str());
       if (!more) return false;
       t.headers = more;
     }
-    good = good && t.headers && curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers) == CURLE_OK;
-    good = good && curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
-    good = good && curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeout) == CURLE_OK;
-    good = good && curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeout) == CURLE_OK;
-    good = good && curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE,
-                                    static_cast<curl_off_t>(t.max_body)) == CURLE_OK;
-    good = good && curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &on_write) == CURLE_OK;
-    good = good && curl_easy_setopt(e, CURLOPT_WRITEDATA, &t) == CURLE_OK;
-    good = good && curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error) == CURLE_OK;
-    good = good && curl_easy_setopt(e, CURLOPT_PRIVATE, &t) == CURLE_OK;
-    good = good && curl_easy_setopt(e, CURLOPT_USERAGENT, "Orbitkick") == CURLE_OK;
-    return good && curl_multi_add_handle(multi, e) == CURLM_OK;
+    good = good && t.headers && C->easy_setopt(e, CURLOPT_HTTPHEADER, t.headers) == CURLE_OK;
+    good = good && C->easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+    good = good && C->easy_setopt(e, CURLOPT_TIMEOUT_MS, timeout) == CURLE_OK;
+    good = good && C->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeout) == CURLE_OK;
+    good = good && C->easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE,
+                                  static_cast<curl_off_t>(t.max_body)) == CURLE_OK;
+    good = good && C->easy_setopt(e, CURLOPT_WRITEFUNCTION, &on_write) == CURLE_OK;
+    good = good && C->easy_setopt(e, CURLOPT_WRITEDATA, &t) == CURLE_OK;
+    good = good && C->easy_setopt(e, CURLOPT_ERRORBUFFER, t.error) == CURLE_OK;
+    good = good && C->easy_setopt(e, CURLOPT_PRIVATE, &t) == CURLE_OK;
+    good = good && C->easy_setopt(e, CURLOPT_USERAGENT, "Orbitkick") == CURLE_OK;
+    return good && C->multi_add_handle(multi, e) == CURLM_OK;
   }
 
   HttpReply finish(Transfer& t, CURLcode result) {
     HttpReply r;
     r.handle = t.handle;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
+    C->easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.status);
     if (result == CURLE_OK) {
       r.ok = true;
       r.body = std::move(t.body);
     } else if (t.too_large || result == CURLE_FILESIZE_EXCEEDED) {
       r.error = too_large_message(t.max_body);
     } else {
-      r.error = t.error[0] != '\0' ? std::string(t.error) : std::string(curl_easy_strerror(result));
+      r.error = t.error[0] != '\0' ? std::string(t.error) : std::string(C->easy_strerror(result));
     }
     return r;
   }
@@ -184,7 +182,7 @@ int HttpClient::send(const HttpRequest& req) {
     impl_->fail_later(handle, "not an http or https address");
     return handle;
   }
-  if (!impl_->multi) {
+  if (!impl_->ensure_multi()) {
     impl_->fail_later(handle, "HTTP is not available");
     return handle;
   }
@@ -197,7 +195,7 @@ int HttpClient::send(const HttpRequest& req) {
   auto t = std::make_unique<Transfer>();
   t->handle = handle;
   t->max_body = req.max_body > 0 ? req.max_body : kMaxBody;
-  t->easy = curl_easy_init();
+  t->easy = impl_->C->easy_init();
   if (!t->easy) {
     impl_->fail_later(handle, "HTTP is not available");
     return handle;
@@ -217,12 +215,12 @@ void HttpClient::poll(std::vector<HttpReply>& done) {
   if (impl_->running.empty()) return;
 
   int still_running = 0;
-  curl_multi_perform(impl_->multi, &still_running);
+  impl_->C->multi_perform(impl_->multi, &still_running);
   int left = 0;
-  while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &left)) {
+  while (CURLMsg* msg = impl_->C->multi_info_read(impl_->multi, &left)) {
     if (msg->msg != CURLMSG_DONE) continue;
     char* priv = nullptr;
-    curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
+    impl_->C->easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
     auto* t = reinterpret_cast<Transfer*>(priv);
     if (!t) continue;
     const CURLcode result = msg->data.result;  // msg is invalid once the handle goes
@@ -250,10 +248,10 @@ bool HttpClient::busy() const {
 bool HttpClient::wait(int slice_ms) {
   if (impl_->running.empty()) return true;
   int still_running = 0;
-  curl_multi_perform(impl_->multi, &still_running);
+  impl_->C->multi_perform(impl_->multi, &still_running);
   if (still_running > 0) {
-    curl_multi_poll(impl_->multi, nullptr, 0, slice_ms, nullptr);
-    curl_multi_perform(impl_->multi, &still_running);
+    impl_->C->multi_poll(impl_->multi, nullptr, 0, slice_ms, nullptr);
+    impl_->C->multi_perform(impl_->multi, &still_running);
   }
   return still_running == 0;
 }

@@ -65,6 +65,7 @@ if [ -f "$build/CPackConfig.cmake" ] && command -v dpkg-deb >/dev/null; then
     fail "cpack: $(tail -5 "$tmp/cpack.log")"
   deb=$(ls "$tmp"/pkg/*.deb)
   dpkg-deb -f "$deb" Depends | grep -q fonts-nanum || fail "package does not need its fonts"
+  dpkg-deb -f "$deb" Depends | grep -q libcurl4 || fail "package does not need libcurl"
   dpkg-deb -x "$deb" "$tmp/deb"
   play "$tmp/deb/usr/bin/orbitkick"
 fi

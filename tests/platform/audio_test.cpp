@@ -148,6 +148,19 @@ TEST_F(AudioTest, OneShotsOnTheDevice) {
   EXPECT_EQ(a_.effects_played(), Names{"snd_shot"});
 }
 
+// The device plays in real time: a short one-shot leaves its channel once
+// played out, and the channel takes the next sound.
+TEST_F(AudioTest, AOneShotEndsOnItsOwn) {
+  write_wav(dir_ / "snd" / "snd_tick.wav", 0.05);
+  if (!open_device()) GTEST_SKIP() << "no dummy audio driver";
+  a_.play("snd_tick");
+  EXPECT_TRUE(a_.playing("snd_tick"));
+  for (int i = 0; i < 500 && a_.playing("snd_tick"); ++i) usleep(10000);
+  EXPECT_FALSE(a_.playing("snd_tick"));
+  a_.play("snd_tick");
+  EXPECT_TRUE(a_.playing("snd_tick"));
+}
+
 TEST_F(AudioTest, ListsKeepTheRecentPlaysAndCountThemAll) {
   a_.init(dir_, false);
   const std::size_t n = Audio::kPlayedKept + 5;
