@@ -14,7 +14,6 @@
 #include "app/script.h"
 #include "app/script_run.h"
 #include "app/session.h"
-#include "app/set_field.h"
 #include "app/startup.h"
 #include "app/state_dump.h"
 #include "platform/context.h"
@@ -25,6 +24,7 @@
 #include "platform/sdl_events.h"
 #include "platform/settings.h"
 #include "platform/signals.h"
+#include "state/game_fields.h"
 #include "state/game_state.h"
 
 namespace ok {

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/set_field.h"
 #include "app/sys_pers.h"
 #include "app/view_scaling.h"
 #include "platform/context.h"
@@ -12,6 +11,7 @@
 #include "platform/services.h"
 #include "platform/settings.h"
 #include "rules/progress.h"
+#include "state/game_fields.h"
 #include "state/game_state.h"
 #include "state/saves.h"
 #include "ui/focus.h"

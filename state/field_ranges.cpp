@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "platform/reals.h"
 
@@ -24,12 +25,6 @@ bool ascii_letter(char c) {
 }
 
 }  // namespace
-
-const FieldRange* field_range(std::string_view name) {
-  for (const FieldRange& r : kFieldRanges)
-    if (r.name == name) return &r;
-  return nullptr;
-}
 
 std::string range_error(const FieldRange& r, double value) {
   if (r.kind == RangeKind::kNickname || r.kind == RangeKind::kLanguage)
@@ -63,11 +58,6 @@ std::string range_error(const FieldRange& r, std::string_view text) {
     return ok ? "" : "must be a two-letter language code";
   }
   return "must be a number";
-}
-
-bool in_range(std::string_view name, double value) {
-  const FieldRange* r = field_range(name);
-  return !r || range_error(*r, value).empty();
 }
 
 }  // namespace ok

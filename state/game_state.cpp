@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <nlohmann/json.hpp>
 
 #include "platform/context.h"
 #include "state/tutorial_steps.h"
@@ -58,69 +57,6 @@ void add_money(GameState& g, std::int64_t delta) {
 
 void add_smoney(GameState& g, std::int64_t delta) {
   g.smoney = std::clamp<std::int64_t>(g.smoney + delta, 0, kSmoneyMax);
-}
-
-void to_json(nlohmann::json& j, const GameState& g) {
-  j = nlohmann::json::object();
-#define OK_FIELD(name) j[#name] = g.name
-  OK_FIELD(lvlck);
-  OK_FIELD(inv);
-  OK_FIELD(stat);
-  OK_FIELD(meplanet);
-  OK_FIELD(wstreak);
-  OK_FIELD(review_written);
-  OK_FIELD(tuto);
-  OK_FIELD(nick);
-  OK_FIELD(money);
-  OK_FIELD(smoney);
-  OK_FIELD(lastaccess);
-  OK_FIELD(language);
-  OK_FIELD(plnlck);
-  OK_FIELD(bgmvol);
-  OK_FIELD(sfxvol);
-  OK_FIELD(mainhnd);
-  OK_FIELD(ctrler);
-  OK_FIELD(aa);
-  OK_FIELD(mmvs);
-  OK_FIELD(UIstyle);
-  OK_FIELD(nmtag);
-  OK_FIELD(navi);
-  OK_FIELD(cmspd);
-  OK_FIELD(gvran);
-  OK_FIELD(system);
-  OK_FIELD(diff);
-  OK_FIELD(planet);
-  OK_FIELD(lv);
-  OK_FIELD(pitch);
-  OK_FIELD(ball);
-  OK_FIELD(selinv);
-  OK_FIELD(mode);
-  OK_FIELD(state);
-  OK_FIELD(point1);
-  OK_FIELD(point2);
-  OK_FIELD(minute);
-  OK_FIELD(second);
-  OK_FIELD(quarter);
-  OK_FIELD(tquarter);
-  OK_FIELD(tratio);
-  OK_FIELD(hoa);
-  OK_FIELD(mytid);
-  OK_FIELD(optid);
-  OK_FIELD(mytimg);
-  OK_FIELD(optimg);
-  OK_FIELD(mytnick);
-  OK_FIELD(optnick);
-  OK_FIELD(meteam);
-  OK_FIELD(reward);
-  OK_FIELD(rewardb1);
-  OK_FIELD(rewardb2);
-  OK_FIELD(rewardb3);
-  OK_FIELD(defw);
-  OK_FIELD(defh);
-  OK_FIELD(movebck);
-  OK_FIELD(bck_pitch);
-#undef OK_FIELD
-  j["mapcol"] = {g.mapcol.r, g.mapcol.g, g.mapcol.b};
 }
 
 }  // namespace ok

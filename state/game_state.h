@@ -143,7 +143,8 @@ void add_money(GameState& g, std::int64_t delta);
 /// Adds (or takes) Super Money, held within 0..kSmoneyMax.
 void add_smoney(GameState& g, std::int64_t delta);
 
-/// Every field under its own name, per-planet arrays as arrays (the state dump).
+/// Every field under its own name, per-planet arrays as arrays (the state
+/// dump); the fields are those of state/game_fields.h.
 void to_json(nlohmann::json& j, const GameState& g);
 
 }  // namespace ok

@@ -9,7 +9,7 @@
 #include "platform/files.h"
 #include "platform/reals.h"
 #include "state/byte_io.h"
-#include "state/field_ranges.h"
+#include "state/game_fields.h"
 #include "state/hooks.h"
 #include "state/planet_locks.h"
 
@@ -143,38 +143,10 @@ std::string_view nickname_prompt(std::string_view language) {
 }
 
 std::string out_of_range_field(const GameState& g) {
-  // The ranges come from the one table; only the list of fields is here.
-  const std::pair<std::string_view, double> scalars[] = {
-      {"meplanet", g.meplanet},
-      {"wstreak", g.wstreak},
-      {"review_written", g.review_written},
-      {"tuto", g.tuto},
-      {"money", static_cast<double>(g.money)},
-      {"smoney", static_cast<double>(g.smoney)},
-      {"lastaccess", g.lastaccess},
-      {"bgmvol", g.bgmvol},
-      {"sfxvol", g.sfxvol},
-      {"mainhnd", g.mainhnd},
-      {"ctrler", g.ctrler},
-      {"aa", g.aa},
-      {"mmvs", g.mmvs},
-      {"UIstyle", g.UIstyle},
-      {"nmtag", g.nmtag},
-      {"navi", g.navi},
-      {"cmspd", g.cmspd},
-      {"gvran", g.gvran},
-      {"state", g.state},
-  };
-  for (const auto& row : g.lvlck)
-    for (int v : row)
-      if (!in_range("lvlck", v)) return "lvlck";
-  for (int v : g.inv)
-    if (!in_range("inv", v)) return "inv";
-  for (const auto& st : g.stat)
-    for (int v : st)
-      if (!in_range("stat", v)) return "stat";
-  for (const auto& [name, v] : scalars)
-    if (!in_range(name, v)) return std::string(name);
+  // Text fields have rules of their own: the nickname below; any language
+  // code the device gave is kept.
+  for (const GameField& f : game_fields())
+    if (f.saved && f.range && !f.numbers_in_range(g, *f.range)) return std::string(f.name);
   if (!g.nick.empty() && !valid_nickname(g.nick)) return "nick";
   // Derived, so not settable: 0 to the last stage, or all planets.
   for (int v : g.plnlck)

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "state/game_fields.h"
+
 namespace ok {
 namespace {
 
@@ -76,19 +78,8 @@ TEST(GameState, JsonDumpHasEveryFieldByName) {
   g.mapcol = kBlack;
   nlohmann::json j;
   to_json(j, g);
-  const char* names[] = {
-      "lvlck",   "inv",       "stat",     "meplanet", "wstreak",    "review_written",
-      "tuto",    "nick",      "money",    "smoney",   "lastaccess", "language",
-      "plnlck",  "bgmvol",    "sfxvol",   "mainhnd",  "ctrler",     "aa",
-      "mmvs",    "UIstyle",   "nmtag",    "navi",     "cmspd",      "gvran",
-      "system",  "diff",      "planet",   "lv",       "pitch",      "ball",
-      "selinv",  "mode",      "state",    "point1",   "point2",     "minute",
-      "second",  "quarter",   "tquarter", "tratio",   "hoa",        "mytid",
-      "optid",   "mytimg",    "optimg",   "mytnick",  "optnick",    "meteam",
-      "reward",  "rewardb1",  "rewardb2", "rewardb3", "defw",       "defh",
-      "movebck", "bck_pitch", "mapcol"};
-  for (const char* n : names) EXPECT_TRUE(j.contains(n)) << n;
-  EXPECT_EQ(j.size(), std::size(names));
+  for (const GameField& f : game_fields()) EXPECT_TRUE(j.contains(f.name)) << f.name;
+  EXPECT_EQ(j.size(), game_fields().size());
   EXPECT_EQ(j["lvlck"].size(), 2u);
   EXPECT_EQ(j["lvlck"][1].size(), static_cast<std::size_t>(kPlanetKinds));
   EXPECT_EQ(j["lvlck"][1][14], 3);

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base64.h"
+#include "state/game_fields.h"
 #include "state/planet_locks.h"
 #include "state/saves.h"
 #include "state/temp_save_dir.h"
@@ -38,9 +39,8 @@ nlohmann::json profile_of(const GameState& g) {
   nlohmann::json j;
   to_json(j, g);
   nlohmann::json p;
-  for (const char* k : {"lvlck", "inv", "stat", "meplanet", "wstreak", "review_written", "tuto",
-                        "nick", "money", "smoney", "lastaccess", "language"})
-    p[k] = j[k];
+  for (const GameField& f : game_fields())
+    if (f.group == FieldGroup::kProfile) p[std::string(f.name)] = j[std::string(f.name)];
   return p;
 }
 
