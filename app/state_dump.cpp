@@ -8,6 +8,7 @@
 #include "platform/context.h"
 #include "platform/engine.h"
 #include "platform/files.h"
+#include "platform/fnv1a.h"
 #include "state/game_state.h"
 
 namespace ok {
@@ -15,16 +16,6 @@ namespace {
 struct BodiesProvider {
   std::function<nlohmann::json()> provide;
 };
-
-// FNV-1a over the dump's text: cheap, and the same on every run of a build.
-std::uint64_t fnv1a(const std::string& text) {
-  std::uint64_t h = 1469598103934665603ULL;
-  for (unsigned char ch : text) {
-    h ^= ch;
-    h *= 1099511628211ULL;
-  }
-  return h;
-}
 
 std::function<nlohmann::json()>& bodies_provider() {
   return Context::current().get<BodiesProvider>().provide;

@@ -1,7 +1,6 @@
 #include "link/sys_netplay.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 
@@ -13,6 +12,7 @@
 #include "match/sys_ingame.h"
 #include "match/touch_controls.h"
 #include "platform/engine.h"
+#include "platform/fnv1a.h"
 #include "platform/link.h"
 #include "platform/physics.h"
 #include "rules/catalogue.h"
@@ -46,17 +46,6 @@ void post_decision(std::string_view what, std::string text = {}) {
 
 std::string text(const LinkText& t) {
   return std::string(gs().language == "ko" ? t.ko : t.en);
-}
-
-void fnv(std::uint64_t& h, std::uint64_t v) {
-  for (int i = 0; i < 8; ++i) {
-    h ^= (v >> (8 * i)) & 0xFF;
-    h *= 1099511628211ULL;
-  }
-}
-
-void fnv_real(std::uint64_t& h, double v) {
-  fnv(h, std::bit_cast<std::uint64_t>(v));
 }
 
 }  // namespace
@@ -411,27 +400,27 @@ void SysNetplay::compare(std::uint32_t frame) {
 
 std::uint64_t SysNetplay::sim_checksum() {
   const GameState& g = gs();
-  std::uint64_t h = 1469598103934665603ULL;
+  Fnv1a h;
   PhysicsWorld* w = engine().physics();
   const auto body = [&](const ParCollision* c) {
     if (!c || !w) return;
-    fnv_real(h, w->x(c->body));
-    fnv_real(h, w->y(c->body));
-    fnv_real(h, w->vx(c->body));
-    fnv_real(h, w->vy(c->body));
+    h.add_real(w->x(c->body));
+    h.add_real(w->y(c->body));
+    h.add_real(w->vx(c->body));
+    h.add_real(w->vy(c->body));
   };
   body(match_ball());
   for (const ParPlayer* p : engine().all<ParPlayer>()) {
     body(p);
-    fnv_real(h, p->sgage);
-    fnv(h, static_cast<std::uint64_t>(p->kind));
+    h.add_real(p->sgage);
+    h.add_u64(static_cast<std::uint64_t>(p->kind));
   }
-  fnv(h, static_cast<std::uint64_t>(g.point1));
-  fnv(h, static_cast<std::uint64_t>(g.point2));
-  fnv(h, static_cast<std::uint64_t>(g.minute));
-  fnv_real(h, g.second);
-  fnv(h, static_cast<std::uint64_t>(g.quarter));
-  return h;
+  h.add_u64(static_cast<std::uint64_t>(g.point1));
+  h.add_u64(static_cast<std::uint64_t>(g.point2));
+  h.add_u64(static_cast<std::uint64_t>(g.minute));
+  h.add_real(g.second);
+  h.add_u64(static_cast<std::uint64_t>(g.quarter));
+  return h.value();
 }
 
 void SysNetplay::on_step() {
