@@ -22,7 +22,7 @@
 #include "platform/files.h"
 #include "platform/link_wire.h"
 #include "server/server_clock.h"
-#include "shell/cloud_snapshot.h"
+#include "state/cloud_snapshot.h"
 #include "state/game_state.h"
 #include "state/saves.h"
 

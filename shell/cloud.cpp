@@ -1,9 +1,9 @@
 #include "shell/cloud.h"
 
-#include "platform/cloud.h"
 #include "platform/context.h"
 #include "platform/engine.h"
 #include "platform/services.h"
+#include "shell/cloud_slot.h"
 #include "shell/lobby_hooks.h"
 #include "shell/sys_lobby.h"
 #include "state/constants.h"
@@ -71,13 +71,12 @@ void start_upload(SysLobby& lobby) {
   lobby.upload = cloud().store(engine().http(), *text, overwrite().description);
 }
 
-/// Writes the snapshot's files together and reloads the profile from them.
+/// Applies the snapshot to the save files and shows the profile it holds.
 bool apply_snapshot(SysLobby& lobby, const CloudSnapshot& snap) {
-  if (!write_cloud_snapshot(snap)) return false;
-
   const std::string device_lang = engine().device().language();
-  const StorageLoadResult r = storage_load(device_lang);
-  if (r.ask_nickname) lobby.ask_nickname(nickname_prompt(device_lang), "", device_lang == "ko");
+  const std::optional<StorageLoadResult> r = apply_cloud_snapshot(snap, device_lang);
+  if (!r) return false;
+  if (r->ask_nickname) lobby.ask_nickname(nickname_prompt(device_lang), "", device_lang == "ko");
   // The restored profile may be another language, or still in the tutorial.
   lobby.on_room_start();
   engine().gfx().set_font(text_font());

@@ -1,7 +1,7 @@
 // Cloud backup run by the lobby: the download and upload questions, the
 // snapshot of the saved game (both profile blocks and both used-coupon
-// lists), its upload to the cloud slot, and the download that replaces the
-// save files and reloads the profile only when a whole, well-formed snapshot
+// lists), its upload to the cloud slot, and the download, applied to the
+// save files (state/cloud_snapshot.h) only when a whole, well-formed snapshot
 // arrived. The lobby keeps the handles (dialog2, dialog3, download, upload).
 #pragma once
 
@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/events.h"
-#include "shell/cloud_snapshot.h"
+#include "state/cloud_snapshot.h"
 
 namespace ok {
 

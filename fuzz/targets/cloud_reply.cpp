@@ -2,7 +2,7 @@
 // status, HTTP status and body: every reply gives one of the known results,
 // a failure always carries words for the player, and the replies our own
 // server writes read back to what it wrote.
-#include "platform/cloud_reply.h"
+#include "shell/cloud_reply.h"
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>

@@ -3,7 +3,7 @@
 // replaces the whole set of save files or (when a write fails half-way) none
 // of them, never a mix; nothing is written outside the save directory; and
 // the profile applied loads back as the one the snapshot carries.
-#include "shell/cloud_snapshot.h"
+#include "state/cloud_snapshot.h"
 
 #include <cstdlib>
 #include <map>

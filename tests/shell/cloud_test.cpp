@@ -2,7 +2,7 @@
 // upload and restore on a second device, "already in step", a refused
 // token, a stale upload, no network or no server, damaged snapshots, and
 // the two buttons that ask for it.
-#include "platform/cloud.h"
+#include "shell/cloud.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,8 @@
 #include "platform/reals.h"
 #include "platform/settings.h"
 #include "rules/progress.h"
-#include "shell/cloud.h"
 #include "shell/cloud_buttons.h"
+#include "shell/cloud_slot.h"
 #include "shell/lobby_hooks.h"
 #include "shell/sys_lobby.h"
 #include "state/byte_io.h"

@@ -1,4 +1,4 @@
-#include "shell/cloud_snapshot.h"
+#include "state/cloud_snapshot.h"
 
 #include <span>
 
@@ -104,6 +104,12 @@ bool write_cloud_snapshot(const CloudSnapshot& snap) {
   // already cleared the flag, so a missing one is a 0.
   if (!files::exists(kStateFile)) batch.add(kStateFile, std::vector<std::uint8_t>{0});
   return batch.commit();
+}
+
+std::optional<StorageLoadResult> apply_cloud_snapshot(const CloudSnapshot& snap,
+                                                      std::string_view device_lang) {
+  if (!write_cloud_snapshot(snap)) return std::nullopt;
+  return storage_load(device_lang);
 }
 
 }  // namespace ok

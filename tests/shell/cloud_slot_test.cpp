@@ -1,7 +1,7 @@
 // The cloud slot layer against the real orbitkick-server on loopback: service
 // status, store and synchronise with versions, refused tokens, a stale
 // version, a server that is gone, and replies the game cannot read.
-#include "platform/cloud.h"
+#include "shell/cloud_slot.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 // The cloud snapshot of the saved game: both profile blocks and both
 // used-coupon lists in one Base64 text. Built from the save files, read back
-// whole and checked before anything is written, and written as one batch so
-// that the save directory never holds half of a snapshot.
+// whole and checked before anything is written, written as one batch so
+// that the save directory never holds half of a snapshot, and applied by
+// loading the profile from the files it wrote.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "state/saves.h"
 
 namespace ok {
 
@@ -34,5 +37,11 @@ std::optional<CloudSnapshot> parse_cloud_snapshot(std::string_view text,
 /// sizes in "datasize.ini" (and a cleared match flag when there is none).
 /// False when the batch could not be written; then no file was changed.
 bool write_cloud_snapshot(const CloudSnapshot& snap);
+/// Applies a downloaded snapshot: writes its files as above, then loads the
+/// profile from them into gs() (as on a device whose language is
+/// `device_lang`). Nothing when the files could not be written; then no file
+/// and nothing of the record changed.
+std::optional<StorageLoadResult> apply_cloud_snapshot(const CloudSnapshot& snap,
+                                                      std::string_view device_lang);
 
 }  // namespace ok

@@ -1,4 +1,4 @@
-#include "platform/cloud_reply.h"
+#include "shell/cloud_reply.h"
 
 #include <limits>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "platform/cloud.h"
+#include "shell/cloud_slot.h"
 
 #include <algorithm>
 #include <cctype>

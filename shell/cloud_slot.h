@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/cloud_reply.h"
 #include "platform/events.h"
 #include "platform/http.h"
+#include "shell/cloud_reply.h"
 
 namespace ok {
 
