@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/frame_stats_texts.h"
+#include "platform/context.h"
 #include "platform/engine.h"
 #include "state/game_state.h"
 #include "support/headless_engine.h"
@@ -23,11 +24,11 @@ std::string overlay_drawn(Engine& e) {
 
 TEST(FrameStats, F3TogglesTheOverlayWithLabelsInTheProfileLanguage) {
   for (bool korean : {false, true}) {
+    Context run;  // each language a run of its own
     test::HeadlessEngine h;
     Engine& e = h.engine();
     test::add_room(e, "r", [] {});
     e.start("r");
-    reset_game_state();
     gs().language = korean ? "ko" : "en";
     FrameStats stats;
     stats.install(e);

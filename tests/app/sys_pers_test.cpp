@@ -14,9 +14,9 @@
 #include "app/music.h"
 #include "app/rooms.h"
 #include "app/wiring.h"
-#include "match/match_hooks.h"
 #include "match/pause.h"
 #include "platform/analytics.h"
+#include "platform/context.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/notifications.h"
@@ -25,9 +25,7 @@
 #include "platform/settings.h"
 #include "rules/catalogue.h"
 #include "rules/progress.h"
-#include "shell/lobby_hooks.h"
 #include "state/game_state.h"
-#include "state/hooks.h"
 #include "state/saves.h"
 #include "support/headless_engine.h"
 
@@ -48,18 +46,14 @@ class PersTest : public ::testing::Test {
   PersTest() { prepare(); }
   ~PersTest() override {
     h_.reset();
-    set_options_applier(nullptr);
-    lobby_hooks() = LobbyHooks{};
-    match_hooks() = MatchHooks{};
+    run_.reset();
   }
 
-  /// A fresh engine (a new run) with every room and hook of the game.
+  /// A new run: a fresh game context and engine with every room and hook of the game.
   void prepare() {
     h_.reset();
-    reset_game_state();
-    set_real_tolerance(0.001);
-    lobby_hooks() = LobbyHooks{};
-    match_hooks() = MatchHooks{};
+    run_.reset();
+    run_.emplace();
     h_.emplace();
     register_rooms();
     wire_game();
@@ -127,6 +121,7 @@ class PersTest : public ::testing::Test {
   SysPers& pers() { return *sys_pers(); }
 
  private:
+  std::optional<Context> run_;
   std::optional<test::HeadlessEngine> h_;
 };
 

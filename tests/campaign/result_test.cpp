@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,8 @@
 #include "app/wiring.h"
 #include "campaign/result_texts.h"
 #include "match/arena.h"
-#include "match/match_hooks.h"
 #include "match/rm_ingame.h"
+#include "platform/context.h"
 #include "platform/engine.h"
 #include "platform/reals.h"
 #include "platform/services.h"
@@ -34,9 +35,9 @@ constexpr double kW = 800, kH = 450;
 class ResultTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    h_.reset();  // the table-driven cases start afresh, one engine at a time
-    reset_game_state();
-    set_real_tolerance(0.001);
+    // The table-driven cases start afresh: a new run, one engine at a time.
+    TearDown();
+    run_.emplace();
     h_ = std::make_unique<HeadlessEngine>(width_, static_cast<int>(kH));
     register_rooms();
     // Screens still to come get a bare stand-in, so their buttons can be seen to lead there.
@@ -64,7 +65,10 @@ class ResultTest : public ::testing::Test {
     g.money = 1234567;
     g.smoney = 42;
   }
-  void TearDown() override { h_.reset(); }
+  void TearDown() override {
+    h_.reset();
+    run_.reset();
+  }
 
   Engine& eng() { return h_->engine(); }
   HeadlessEngine& h() { return *h_; }
@@ -104,6 +108,7 @@ class ResultTest : public ::testing::Test {
   }
 
  private:
+  std::optional<Context> run_;  // the game context of the case being run
   std::unique_ptr<HeadlessEngine> h_;
 };
 
@@ -304,7 +309,6 @@ TEST_F(ResultTest, AWholeMatchEndsHereAndTheRematchStartsAnother) {
   EXPECT_EQ(eng().room_width(), kArenaW);
   EXPECT_EQ(eng().room_height(), kArenaH);
   EXPECT_EQ(g.state, 1);
-  match_hooks() = MatchHooks{};
 }
 
 /// Badge icons and captions the frame drew, left to right.

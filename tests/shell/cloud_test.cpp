@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/rooms.h"
@@ -18,6 +19,7 @@
 #include "app/wiring.h"
 #include "campaign/sys_tutorial.h"
 #include "platform/base64.h"
+#include "platform/context.h"
 #include "platform/engine.h"
 #include "platform/files.h"
 #include "platform/http.h"
@@ -26,7 +28,6 @@
 #include "rules/progress.h"
 #include "shell/cloud_buttons.h"
 #include "shell/cloud_slot.h"
-#include "shell/lobby_hooks.h"
 #include "shell/sys_lobby.h"
 #include "state/byte_io.h"
 #include "state/constants.h"
@@ -69,23 +70,22 @@ class CloudBackupTest : public ::testing::Test {
     ASSERT_TRUE(server.start({"--listen", "127.0.0.1"}));
     token = server.add_account();
     ASSERT_TRUE(cloud_token_form(token));
-    settings().cloud_server = server.url();
-    settings().cloud_token = token;
+    run_settings.cloud_server = server.url();
+    run_settings.cloud_token = token;
   }
   void TearDown() override {
     h.reset();
-    settings() = Settings{};
+    run_.reset();
   }
 
-  /// A new run of the game on `dir`, up to the lobby's creation.
+  /// A new run of the game on `dir` with `run_settings`, up to the lobby's creation.
   void new_run(const TempDir& dir, int display_w = 1920, int display_h = 1080) {
     h.reset();
+    run_.reset();
+    run_.emplace();
+    settings() = run_settings;
     h = std::make_unique<HeadlessEngine>();
     files::set_save_dir(dir.path());
-    reset_game_state();
-    set_real_tolerance(0.001);
-    lobby_hooks() = LobbyHooks{};
-    reset_cloud_backup();
     register_rooms();
     h->engine().device().display_w = display_w;
     h->engine().device().display_h = display_h;
@@ -187,6 +187,9 @@ class CloudBackupTest : public ::testing::Test {
   GameServer server;
   std::string token;
   TempDir dir_a, dir_b;
+  /// The settings file the next run reads.
+  Settings run_settings;
+  std::optional<Context> run_;
   std::unique_ptr<HeadlessEngine> h;
 };
 
@@ -266,7 +269,7 @@ TEST_F(CloudBackupTest, ARefusedAccountChangesNothingAndNeverShowsTheToken) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.token);
     seed(dir_a, "Keep1", "en", {"ABCDEF123456"});
-    settings().cloud_token = c.token;
+    run_settings.cloud_token = c.token;
     new_run(dir_a);
     enter_lobby();
     const Files before = files_in(dir_a.path());
@@ -278,7 +281,7 @@ TEST_F(CloudBackupTest, ARefusedAccountChangesNothingAndNeverShowsTheToken) {
       EXPECT_EQ(m.find(secret.substr(0, 16)), std::string::npos) << m;
   }
   // The slot was never written: the right account finds it empty.
-  settings().cloud_token = token;
+  run_settings.cloud_token = token;
   new_run(dir_b);
   enter_lobby();
   EXPECT_EQ(ask(true), std::vector<std::string>{std::string(kCloudEmpty)});

@@ -4,13 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/context.h"
 #include "state/game_fields.h"
 
 namespace ok {
 namespace {
 
 TEST(GameState, NewProfileAndOptionDefaults) {
-  reset_game_state();
+  Context run;
   const GameState& g = gs();
   for (int d = 0; d < kDifficulties; ++d)
     for (int p = 0; p < kPlanetKinds; ++p) EXPECT_EQ(g.lvlck[d][p], 1);

@@ -60,9 +60,7 @@ class SaveCommit : public test::TempSaveDir {
 
   /// Starts afresh on the folder, as the next run does.
   Loaded load() {
-    std::string error;
-    EXPECT_TRUE(files::init_save_dir(dir_, &error)) << error;
-    reset_game_state();
+    new_run();
     Loaded l;
     if (storage_load("en").new_profile) return l;
     l.money = gs().money;
@@ -77,7 +75,7 @@ class SaveCommit : public test::TempSaveDir {
   void restore_old() {
     for (const auto& name : listing()) std::filesystem::remove(path(name));
     for (const auto& [name, data] : old_files_) put(name, data);
-    reset_game_state();
+    new_run();
     ASSERT_FALSE(storage_load("en").new_profile);
     // The loader's own saves rewrite the same bytes.
     ASSERT_EQ(all_files(), old_files_);

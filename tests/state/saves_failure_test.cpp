@@ -94,7 +94,7 @@ TEST_F(SaveFailure, TheNextSaveAfterAFailureWritesEverything) {
   files::testing::reset();
   EXPECT_EQ(storage_save(), SaveResult::kOk);
   EXPECT_EQ(reports.size(), 1u);
-  reset_game_state();
+  new_run();
   ASSERT_FALSE(storage_load("en").new_profile);
   EXPECT_EQ(gs().money, 5000);
 }

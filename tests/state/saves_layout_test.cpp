@@ -163,14 +163,16 @@ TEST_F(SaveLayout, OptionsAreStoredOneBytePerOption) {
   g.cmspd = 37.8;  // left fractional by the slider; saved whole
   g.gvran = 1;
   int applied = 0;
-  set_options_applier([&](const GameState& s) {
+  const auto applier = [&](const GameState& s) {
     ++applied;
     EXPECT_EQ(s.bgmvol, 0);
-  });
+  };
+  set_options_applier(applier);
   ASSERT_EQ(option_save(), SaveResult::kOk);
   EXPECT_EQ(applied, 1);
   EXPECT_EQ(bytes("option.dat"), (Bytes{0, 1, 0, 1, 5, 0, 0, 0, 0, 37, 1}));
-  reset_game_state();
+  new_run();
+  set_options_applier(applier);  // as the next run wires it
   ASSERT_EQ(option_load(), SaveResult::kOk);
   EXPECT_EQ(gs().bgmvol, 0);
   EXPECT_EQ(gs().ctrler, 1);
@@ -217,7 +219,7 @@ TEST_F(SaveLayout, FullProfilesRoundTrip) {
   int seed = 0;
   for (const Profile& p : profiles) {
     ++seed;
-    reset_game_state();
+    new_run();
     GameState& g = gs();
     fill(g, seed);
     g.nick = p.nick;
@@ -227,7 +229,7 @@ TEST_F(SaveLayout, FullProfilesRoundTrip) {
     g.language = p.language;
     save_full_profile();
     const nlohmann::json saved = profile_of(g);
-    reset_game_state();
+    new_run();
     const StorageLoadResult r = storage_load("ko");
     EXPECT_FALSE(r.new_profile) << p.nick;
     EXPECT_FALSE(r.ask_nickname);

@@ -116,7 +116,7 @@ TEST_F(SaveLoader, SizesFromDatasizeBoundTheBlocks) {
   put_companions();
   // Only 16 bytes of the profile block and 124 of the player block count.
   put_text("datasize.ini", "[storage]\nfast=124\ngrow=16\n");
-  reset_game_state();
+  new_run();
   ASSERT_FALSE(storage_load("ko").new_profile);
   EXPECT_EQ(gs().nick, "Nova7");
   EXPECT_EQ(gs().money, 1234);
@@ -134,7 +134,7 @@ TEST_F(SaveLoader, MissingDatasizeKeepsTheProfile) {
   ASSERT_EQ(storage_save(), SaveResult::kOk);
   put_companions();
   ASSERT_TRUE(files::remove("datasize.ini"));
-  reset_game_state();
+  new_run();
   const StorageLoadResult r = storage_load("en");
   EXPECT_FALSE(r.new_profile);
   EXPECT_EQ(gs().nick, "Kickers8");
@@ -145,7 +145,7 @@ TEST_F(SaveLoader, MissingDatasizeKeepsTheProfile) {
 
 TEST_F(SaveLoader, MissingCompanionFileCostsTheProfile) {
   for (const char* missing : {"laststate.dat", "m.coupon", "sm.coupon"}) {
-    reset_game_state();
+    new_run();
     gs().nick = "Nova7";
     gs().money = 500;
     gs().lvlck[0][0] = 4;
@@ -187,7 +187,7 @@ TEST_F(SaveLoader, OnlyAnEmptyNicknameCostsTheProfileADamagedOneOnlyAsksAgain) {
   player[47] = 6;   // a trained stat
   player[124] = 4;  // a win streak
   for (const Case& c : cases) {
-    reset_game_state();
+    new_run();
     put_profile(player, profile_block(c.stored, 5000));
     const StorageLoadResult r = storage_load("ko");
     EXPECT_EQ(r.new_profile, c.first_run) << c.stored;
@@ -209,7 +209,7 @@ TEST_F(SaveLoader, OnlyAnEmptyNicknameCostsTheProfileADamagedOneOnlyAsksAgain) {
     // asks again next time instead of starting over.
     gs().money += 1;
     ASSERT_EQ(storage_save(), SaveResult::kOk);
-    reset_game_state();
+    new_run();
     const StorageLoadResult again = storage_load("en");
     EXPECT_FALSE(again.new_profile) << c.stored;
     EXPECT_TRUE(again.ask_nickname);
@@ -217,7 +217,7 @@ TEST_F(SaveLoader, OnlyAnEmptyNicknameCostsTheProfileADamagedOneOnlyAsksAgain) {
     // The answer replaces it for good.
     gs().nick = "Ace7";
     ASSERT_EQ(storage_save(), SaveResult::kOk);
-    reset_game_state();
+    new_run();
     const StorageLoadResult answered = storage_load("en");
     EXPECT_FALSE(answered.ask_nickname) << c.stored;
     EXPECT_EQ(gs().nick, "Ace7");
@@ -327,7 +327,7 @@ TEST_F(SaveLoader, OptionsFromShortOddOrMissingFiles) {
        {0, 0, 0, 0, 5, 0, 0, 0, 0, 40, 0}},
   };
   for (const Case& c : cases) {
-    reset_game_state();
+    new_run();
     std::filesystem::remove(path("option.dat"));
     std::filesystem::remove(path("datasize.ini"));
     if (std::string_view(c.name) != "missing") put("option.dat", c.file);
@@ -345,7 +345,7 @@ TEST_F(SaveLoader, UnfinishedMatchClearsTheStreakOnce) {
   ASSERT_EQ(storage_save(), SaveResult::kOk);
   put_companions();
   put("laststate.dat", {1});  // the program ended during a match
-  reset_game_state();
+  new_run();
   ASSERT_FALSE(storage_load("en").new_profile);
   EXPECT_EQ(gs().wstreak, 7);
   ASSERT_EQ(state_load(), SaveResult::kOk);
@@ -357,7 +357,7 @@ TEST_F(SaveLoader, UnfinishedMatchClearsTheStreakOnce) {
   // The next start finds a finished match and keeps the streak.
   gs().wstreak = 3;
   ASSERT_EQ(storage_save(), SaveResult::kOk);
-  reset_game_state();
+  new_run();
   ASSERT_FALSE(storage_load("en").new_profile);
   ASSERT_EQ(state_load(), SaveResult::kOk);
   EXPECT_EQ(gs().wstreak, 3);
@@ -432,7 +432,7 @@ TEST_F(SaveLoader, GarbageNeverLeavesAFieldOutOfRange) {
     return b;
   };
   for (int i = 0; i < 300; ++i) {
-    reset_game_state();
+    new_run();
     put("option.dat", random_bytes(20));
     put("player.dat", random_bytes(600));
     Bytes profile = random_bytes(40);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,16 +29,18 @@ class TempSaveDir : public ::testing::Test {
     std::string tmpl = (std::filesystem::temp_directory_path() / "ok-save-XXXXXX").string();
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
-    std::string error;
-    ASSERT_TRUE(files::init_save_dir(dir_, &error)) << error;
-    files::testing::reset();
-    reset_save_reports();
     reports.clear();
     properties.clear();
-    set_save_failure_reporter([this](std::string_view text) { reports.emplace_back(text); });
-    set_user_property_hook([this](std::string_view name, std::string_view value) {
-      properties.emplace_back(std::string(name), std::string(value));
-    });
+    open_run();
+  }
+
+  /// Starts the next run on the same folder, as the program does: a fresh
+  /// game context (record, save session, files layer, hooks) with the folder
+  /// opened again. What was reported so far stays in `reports`.
+  void new_run() {
+    context_.reset();
+    context_.emplace();
+    open_run();
   }
 
   void TearDown() override {
@@ -76,7 +79,16 @@ class TempSaveDir : public ::testing::Test {
     return names;
   }
 
-  Context context_;  // a fresh game state and hooks per test
+  void open_run() {
+    std::string error;
+    ASSERT_TRUE(files::init_save_dir(dir_, &error)) << error;
+    set_save_failure_reporter([this](std::string_view text) { reports.emplace_back(text); });
+    set_user_property_hook([this](std::string_view name, std::string_view value) {
+      properties.emplace_back(std::string(name), std::string(value));
+    });
+  }
+
+  std::optional<Context> context_{std::in_place};  // a fresh game state and hooks per run
   std::filesystem::path dir_;
   std::vector<std::string> reports;
   std::vector<std::pair<std::string, std::string>> properties;
