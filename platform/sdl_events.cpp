@@ -6,6 +6,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/context.h"
+
 namespace ok {
 namespace {
 
@@ -74,7 +76,9 @@ struct Pointers {
   }
 };
 
-Pointers g_ptr;
+Pointers& pointers() {
+  return Context::current().get<Pointers>();
+}
 
 // SDL's renderer has already turned the finger's position into a fraction
 // of the letterboxed logical area (0 at its left edge, 1 at its right).
@@ -92,6 +96,77 @@ InputEvent touch(InputEvent::Kind k, int finger, double x, double y) {
   return e;
 }
 
+using K = InputEvent::Kind;
+
+void read_mouse_button(const SDL_MouseButtonEvent& b, bool down, Pointers& ptr,
+                       std::vector<InputEvent>& out) {
+  // Touches arrive as finger events too; their synthetic mouse copies would count twice.
+  if (b.which == SDL_TOUCH_MOUSEID || b.button != SDL_BUTTON_LEFT) return;
+  if (down && (ptr.mouse_down || ptr.used[0])) return;
+  if (!down && !ptr.mouse_down) return;
+  ptr.mouse_down = down;
+  out.push_back(touch(down ? K::TouchDown : K::TouchUp, 0, b.x, b.y));
+}
+
+void read_wheel(const SDL_MouseWheelEvent& w, std::vector<InputEvent>& out) {
+  if (w.which == SDL_TOUCH_MOUSEID) return;
+  int dy = w.y;
+  if (w.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
+  if (dy == 0) return;
+  InputEvent e;
+  e.kind = dy > 0 ? K::WheelUp : K::WheelDown;
+  out.push_back(e);
+}
+
+void read_finger(const Gfx& g, Uint32 type, const SDL_TouchFingerEvent& f, Pointers& ptr,
+                 std::vector<InputEvent>& out) {
+  int at = ptr.find(f.touchId, f.fingerId);
+  if (type == SDL_FINGERDOWN) {
+    if (at >= 0) return;
+    at = ptr.claim(f.touchId, f.fingerId);
+    if (at < 0) return;  // a fourth finger is not read
+  } else if (at < 0) {
+    return;
+  }
+  double x = 0, y = 0;
+  finger_pos(g, f, x, y);
+  const bool up = type == SDL_FINGERUP;
+  if (up) ptr.used[at] = false;
+  out.push_back(touch(type == SDL_FINGERDOWN ? K::TouchDown
+                      : up                   ? K::TouchUp
+                                             : K::TouchMove,
+                      at, x, y));
+}
+
+void read_key(Gfx& g, const SDL_KeyboardEvent& k, std::vector<InputEvent>& out) {
+  if (k.repeat) return;
+  const bool down = k.type == SDL_KEYDOWN;
+  if (k.keysym.sym == SDLK_F11) {
+    if (down) g.toggle_fullscreen();
+    return;
+  }
+  const Key key = to_key(k.keysym.sym);
+  if (key == Key::None) return;
+  InputEvent e;
+  e.kind = down ? K::KeyDown : K::KeyUp;
+  e.key = key;
+  out.push_back(e);
+}
+
+// Buttons and fingers let go while we are away would stay held. They are
+// released outside the visible area, so no control takes it for a tap.
+void release_all(Pointers& ptr, std::vector<InputEvent>& out) {
+  if (ptr.mouse_down) {
+    ptr.mouse_down = false;
+    out.push_back(touch(K::TouchUp, 0, -1, -1));
+  }
+  for (int i = 0; i < 3; ++i)
+    if (ptr.used[i]) {
+      ptr.used[i] = false;
+      out.push_back(touch(K::TouchUp, i, -1, -1));
+    }
+}
+
 }  // namespace
 
 void set_text_input(bool on) {
@@ -102,7 +177,7 @@ void set_text_input(bool on) {
 }
 
 void poll_sdl_events(Gfx& g, Gamepads& pads, std::vector<InputEvent>& out) {
-  using K = InputEvent::Kind;
+  Pointers& ptr = pointers();
   bool quit = false, focus_lost = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -121,66 +196,25 @@ void poll_sdl_events(Gfx& g, Gamepads& pads, std::vector<InputEvent>& out) {
           focus_lost = true;
         break;
       case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
-        // Touches arrive as finger events too; their synthetic mouse copies would count twice.
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-        if (down && (g_ptr.mouse_down || g_ptr.used[0])) break;
-        if (!down && !g_ptr.mouse_down) break;
-        g_ptr.mouse_down = down;
-        out.push_back(touch(down ? K::TouchDown : K::TouchUp, 0, e.button.x, e.button.y));
+      case SDL_MOUSEBUTTONUP:
+        read_mouse_button(e.button, e.type == SDL_MOUSEBUTTONDOWN, ptr, out);
         break;
-      }
       case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID || !g_ptr.mouse_down) break;
-        out.push_back(touch(K::TouchMove, 0, e.motion.x, e.motion.y));
+        if (e.motion.which != SDL_TOUCH_MOUSEID && ptr.mouse_down)
+          out.push_back(touch(K::TouchMove, 0, e.motion.x, e.motion.y));
         break;
-      case SDL_MOUSEWHEEL: {
-        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
-        int dy = e.wheel.y;
-        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
-        if (dy == 0) break;
-        InputEvent w;
-        w.kind = dy > 0 ? K::WheelUp : K::WheelDown;
-        out.push_back(w);
+      case SDL_MOUSEWHEEL:
+        read_wheel(e.wheel, out);
         break;
-      }
-      case SDL_FINGERDOWN: {
-        if (g_ptr.find(e.tfinger.touchId, e.tfinger.fingerId) >= 0) break;
-        const int f = g_ptr.claim(e.tfinger.touchId, e.tfinger.fingerId);
-        if (f < 0) break;  // a fourth finger is not read
-        double x = 0, y = 0;
-        finger_pos(g, e.tfinger, x, y);
-        out.push_back(touch(K::TouchDown, f, x, y));
-        break;
-      }
+      case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
-      case SDL_FINGERUP: {
-        const int f = g_ptr.find(e.tfinger.touchId, e.tfinger.fingerId);
-        if (f < 0) break;
-        double x = 0, y = 0;
-        finger_pos(g, e.tfinger, x, y);
-        const bool up = e.type == SDL_FINGERUP;
-        if (up) g_ptr.used[f] = false;
-        out.push_back(touch(up ? K::TouchUp : K::TouchMove, f, x, y));
+      case SDL_FINGERUP:
+        read_finger(g, e.type, e.tfinger, ptr, out);
         break;
-      }
       case SDL_KEYDOWN:
-      case SDL_KEYUP: {
-        if (e.key.repeat) break;
-        const SDL_Keycode sym = e.key.keysym.sym;
-        if (sym == SDLK_F11) {
-          if (e.type == SDL_KEYDOWN) g.toggle_fullscreen();
-          break;
-        }
-        const Key k = to_key(sym);
-        if (k == Key::None) break;
-        InputEvent ke;
-        ke.kind = e.type == SDL_KEYDOWN ? K::KeyDown : K::KeyUp;
-        ke.key = k;
-        out.push_back(ke);
+      case SDL_KEYUP:
+        read_key(g, e.key, out);
         break;
-      }
       case SDL_TEXTINPUT: {
         InputEvent te;
         te.kind = K::Text;
@@ -193,17 +227,7 @@ void poll_sdl_events(Gfx& g, Gamepads& pads, std::vector<InputEvent>& out) {
     }
   }
   if (focus_lost) {
-    // Buttons and fingers let go while we are away would stay held. They are
-    // released outside the visible area, so no control takes it for a tap.
-    if (g_ptr.mouse_down) {
-      g_ptr.mouse_down = false;
-      out.push_back(touch(K::TouchUp, 0, -1, -1));
-    }
-    for (int i = 0; i < 3; ++i)
-      if (g_ptr.used[i]) {
-        g_ptr.used[i] = false;
-        out.push_back(touch(K::TouchUp, i, -1, -1));
-      }
+    release_all(ptr, out);
     InputEvent fe;
     fe.kind = K::FocusLost;
     out.push_back(fe);
