@@ -104,14 +104,8 @@ std::string device_language() {
   return "en";
 }
 
-}  // namespace
-
-int app_main(int argc, char** argv) {
-  // Everything this run keeps (engine, game state, settings, services, hooks)
-  // lives in this context and ends with it.
-  Context context;
-  Cli c;
-  CLI::App app{"Orbitkick: steer a planet, pull the ball in with its gravity, shoot it home."};
+// The command line; the --host option is returned, as it may come without a port.
+CLI::Option* add_options(CLI::App& app, Cli& c) {
   app.add_flag("--headless", c.headless, "Run without a window, on a virtual clock");
   app.add_option("--save-dir", c.save_dir, "Save directory (default: $XDG_DATA_HOME/orbitkick)");
   app.add_option("--config", c.config,
@@ -135,6 +129,89 @@ int app_main(int argc, char** argv) {
           ->expected(0, 1)
           ->check(CLI::Range(1, 65535));
   app.add_option("--join", c.join, "Join a head-to-head match at HOST[:PORT] on this machine");
+  return host;
+}
+
+// The head-to-head link (--host, --join) and the --set values, checked
+// before anything starts; "" when they are sound, else what is wrong.
+std::string read_link_and_sets(const Cli& c, bool hosting, StartOptions& so) {
+  if ((hosting || !c.join.empty()) && !c.room.empty())
+    return "--host and --join choose their own screen; leave out --room";
+  if (hosting && !c.join.empty()) return "--host and --join exclude each other";
+  if (hosting || !c.join.empty()) {
+    LinkConfig lc = link().config();
+    if (hosting) {
+      lc.listen_ports = {c.host.empty() ? kDefaultLinkPort : c.host.front()};
+      so.room = "rm_bt_server";
+    } else {
+      const auto to = join_address(c.join);
+      if (!to) return "--join wants HOST[:PORT] on this machine, such as 127.0.0.1:8480";
+      lc.connect_to = *to;
+      lc.listen_ports = {0};
+      so.room = "rm_bt_client";
+    }
+    link().configure(std::move(lc));
+  }
+  for (const std::string& s : c.sets) {
+    auto eq = s.find('=');
+    if (eq == std::string::npos || eq == 0) return "--set wants FIELD=VALUE, not " + s;
+    // Checked now, before anything starts: a bad value would be saved.
+    GameState probe;
+    std::string why;
+    if (!set_field(probe, s.substr(0, eq), s.substr(eq + 1), &why))
+      return "--set " + s + ": " + why;
+    so.sets.emplace_back(s.substr(0, eq), s.substr(eq + 1));
+  }
+  return "";
+}
+
+// Runs frames until the game or a stop signal ends the run: desktop runs read
+// SDL's events and keep to the frame rate, headless runs go as fast as they can.
+void run_frames(Engine& eng, ScriptRun& run, bool headless) {
+  using clock = std::chrono::steady_clock;
+  auto next = clock::now();
+  std::vector<InputEvent> events;
+  while (!eng.quit_requested()) {
+    if (stop_signal()) {
+      run.end_now();
+      break;
+    }
+    if (!headless) {
+      events.clear();
+      poll_sdl_events(eng.gfx(), eng.pads(), events);
+      for (auto& e : events) eng.queue_input(std::move(e));
+      bool typing = false;
+      for (const Dialog& d : eng.dialogs().open()) typing |= d.kind == Dialog::Kind::TextEntry;
+      set_text_input(typing);
+    }
+    // A link match holds frames back until the other side's input is in.
+    if (!eng.frame_ready()) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      continue;
+    }
+    eng.run_frame();
+    // The last frame needs no pacing: the run ends at once.
+    if (!headless && !eng.quit_requested()) {
+      // Pace at the target frame rate; after a long hitch start afresh.
+      next += std::chrono::microseconds(1000000 / std::max(1, eng.fps()));
+      auto now = clock::now();
+      if (next > now)
+        std::this_thread::sleep_until(next);
+      else if (now - next > std::chrono::milliseconds(250))
+        next = now;
+    }
+  }
+}
+
+}  // namespace
+
+int app_main(int argc, char** argv) {
+  // Everything this run keeps (engine, game state, settings, services, hooks)
+  // lives in this context and ends with it.
+  Context context;
+  Cli c;
+  CLI::App app{"Orbitkick: steer a planet, pull the ball in with its gravity, shoot it home."};
+  const CLI::Option* host = add_options(app, c);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -174,34 +251,8 @@ int app_main(int argc, char** argv) {
     return fail("--display wants WxH, for example 1920x1080, not " + display);
   so.seed = c.seed ? c.seed : script.seed;
   so.room = c.room;
-  const bool hosting = host->count() > 0;
-  if ((hosting || !c.join.empty()) && !c.room.empty())
-    return fail("--host and --join choose their own screen; leave out --room");
-  if (hosting && !c.join.empty()) return fail("--host and --join exclude each other");
-  if (hosting || !c.join.empty()) {
-    LinkConfig lc = link().config();
-    if (hosting) {
-      lc.listen_ports = {c.host.empty() ? kDefaultLinkPort : c.host.front()};
-      so.room = "rm_bt_server";
-    } else {
-      const auto to = join_address(c.join);
-      if (!to) return fail("--join wants HOST[:PORT] on this machine, such as 127.0.0.1:8480");
-      lc.connect_to = *to;
-      lc.listen_ports = {0};
-      so.room = "rm_bt_client";
-    }
-    link().configure(std::move(lc));
-  }
-  for (const std::string& s : c.sets) {
-    auto eq = s.find('=');
-    if (eq == std::string::npos || eq == 0) return fail("--set wants FIELD=VALUE, not " + s);
-    // Checked now, before anything starts: a bad value would be saved.
-    GameState probe;
-    std::string why;
-    if (!set_field(probe, s.substr(0, eq), s.substr(eq + 1), &why))
-      return fail("--set " + s + ": " + why);
-    so.sets.emplace_back(s.substr(0, eq), s.substr(eq + 1));
-  }
+  if (const std::string why = read_link_and_sets(c, host->count() > 0, so); !why.empty())
+    return fail(why);
 
   std::string err;
   std::filesystem::path cfg =
@@ -279,39 +330,7 @@ int app_main(int argc, char** argv) {
   run.set_after_frame([&] { stats.frame_done(eng); });
 
   eng.start("rm_init");
-  using clock = std::chrono::steady_clock;
-  auto next = clock::now();
-  std::vector<InputEvent> events;
-  while (!eng.quit_requested()) {
-    if (stop_signal()) {
-      run.end_now();
-      break;
-    }
-    if (!c.headless) {
-      events.clear();
-      poll_sdl_events(eng.gfx(), eng.pads(), events);
-      for (auto& e : events) eng.queue_input(std::move(e));
-      bool typing = false;
-      for (const Dialog& d : eng.dialogs().open()) typing |= d.kind == Dialog::Kind::TextEntry;
-      set_text_input(typing);
-    }
-    // A link match holds frames back until the other side's input is in.
-    if (!eng.frame_ready()) {
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-      continue;
-    }
-    eng.run_frame();
-    // The last frame needs no pacing: the run ends at once.
-    if (!c.headless && !eng.quit_requested()) {
-      // Pace at the target frame rate; after a long hitch start afresh.
-      next += std::chrono::microseconds(1000000 / std::max(1, eng.fps()));
-      auto now = clock::now();
-      if (next > now)
-        std::this_thread::sleep_until(next);
-      else if (now - next > std::chrono::milliseconds(250))
-        next = now;
-    }
-  }
+  run_frames(eng, run, c.headless);
   // Ended by a signal: say so the way shells expect, once everything is written.
   int exit_code = stop_signal() ? 128 + stop_signal() : 0;
   if (!c.dump_state.empty() && !write_state_dump(c.dump_state)) {
