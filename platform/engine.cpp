@@ -147,6 +147,18 @@ void Engine::each_active(F&& f) {
   }
 }
 
+namespace {
+constexpr std::uint8_t kDrawn = Object::kDraw | Object::kDrawOverlay | Object::kDrawEnd;
+}  // namespace
+
+void Engine::each_handling(Object::Handler h, void (Object::*handler)()) {
+  // By index, as each_active: objects created on the way take part at once.
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    Object* o = objects_[i].get();
+    if ((o->handlers_ & h) && o->alive_ && o->active_) (o->*handler)();
+  }
+}
+
 void Engine::sweep() {
   bool any = false;
   for (auto& o : objects_) any |= !o->alive_;
@@ -294,10 +306,11 @@ void Engine::deliver_async() {
 
 void Engine::count_timers() {
   each_active([](Object& o) {
-    // Most objects have no timer running: one branch-free pass says so.
-    bool running = false;
-    for (int t : o.timer) running |= t >= 0;
-    if (!running) return;
+    // Most objects have no timer running (all -1): the sign bits of every
+    // timer ANDed together say so in one pass the compiler vectorises.
+    unsigned all = ~0u;
+    for (int t : o.timer) all &= static_cast<unsigned>(t);
+    if (all >> 31) return;
     for (int n = 0; n < Object::kTimers; ++n) {
       int& t = o.timer[n];
       if (t == 0) {
@@ -343,21 +356,21 @@ void Engine::draw() {
   std::vector<Object*>& order = draw_order_;
   order.clear();
   for (auto& o : objects_)
-    if (o->alive_ && o->active_ && o->visible) order.push_back(o.get());
+    if (o->alive_ && o->active_ && o->visible && (o->handlers_ & kDrawn)) order.push_back(o.get());
   std::stable_sort(order.begin(), order.end(),
                    [](const Object* a, const Object* b) { return a->depth > b->depth; });
   gfx_.begin_frame();
   gfx_.begin_world_pass(view_);
   for (Object* o : order)
-    if (o->alive_) o->on_draw();
+    if ((o->handlers_ & Object::kDraw) && o->alive_) o->on_draw();
   gfx_.begin_overlay_pass();
   for (Object* o : order)
-    if (o->alive_) o->on_draw_overlay();
+    if ((o->handlers_ & Object::kDrawOverlay) && o->alive_) o->on_draw_overlay();
   if (top_overlay_) top_overlay_();
   dialogs_.draw(gfx_, gfx_.width(), gfx_.height());
   gfx_.end_frame();
   for (Object* o : order)
-    if (o->alive_) o->on_draw_end();
+    if ((o->handlers_ & Object::kDrawEnd) && o->alive_) o->on_draw_end();
 }
 
 void Engine::run_frame() {
@@ -370,15 +383,15 @@ void Engine::run_frame() {
   if (feed_) feed_(frame_);
   apply_input();
   deliver_async();
-  each_active([](Object& o) { o.on_begin_step(); });
+  each_handling(Object::kBeginStep, &Object::on_begin_step);
   count_timers();
   for (int k = 1; k < kKeyCount; ++k) {
     Key key = static_cast<Key>(k);
     if (input_.key_pressed(key)) each_active([&](Object& o) { o.on_key_press(key); });
   }
-  each_active([](Object& o) { o.on_step(); });
+  each_handling(Object::kStep, &Object::on_step);
   if (physics_) physics_->step(fps_);
-  each_active([](Object& o) { o.on_end_step(); });
+  each_handling(Object::kEndStep, &Object::on_end_step);
   follow_view();
   const auto t1 = real_clock::now();
   const bool drawn = draw_enabled_;

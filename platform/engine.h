@@ -93,6 +93,7 @@ class Engine {
     T& ref = *obj;
     ref.x = x;
     ref.y = y;
+    ref.handlers_ = Object::handlers_of<T>();
     adopt(std::move(obj));
     return ref;
   }
@@ -214,6 +215,8 @@ class Engine {
   void reindex();
   template <class F>
   void each_active(F&& f);
+  /// Calls `handler` on every active object whose class overrides it.
+  void each_handling(Object::Handler h, void (Object::*handler)());
 
   std::vector<RoomDef> rooms_;
   std::string room_;

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/events.h"
 #include "platform/keys.h"
@@ -69,8 +71,34 @@ class Object {
   /// Ends this object at the end of the current handler; it gets no further events.
   void destroy();
 
+  /// The per-frame handlers, as bits: the frame loop skips a handler a class
+  /// does not override instead of calling the empty one on every object.
+  enum Handler : std::uint8_t {
+    kBeginStep = 1,
+    kStep = 2,
+    kEndStep = 4,
+    kDraw = 8,
+    kDrawOverlay = 16,
+    kDrawEnd = 32,
+    kAllHandlers = 63,
+  };
+  /// The handlers class T overrides (known when it is compiled).
+  template <class T>
+  static constexpr std::uint8_t handlers_of() {
+    using Plain = void (Object::*)();
+    std::uint8_t m = 0;
+    if (!std::is_same_v<decltype(&T::on_begin_step), Plain>) m |= kBeginStep;
+    if (!std::is_same_v<decltype(&T::on_step), Plain>) m |= kStep;
+    if (!std::is_same_v<decltype(&T::on_end_step), Plain>) m |= kEndStep;
+    if (!std::is_same_v<decltype(&T::on_draw), Plain>) m |= kDraw;
+    if (!std::is_same_v<decltype(&T::on_draw_overlay), Plain>) m |= kDrawOverlay;
+    if (!std::is_same_v<decltype(&T::on_draw_end), Plain>) m |= kDrawEnd;
+    return m;
+  }
+
  private:
   friend class Engine;
+  std::uint8_t handlers_ = kAllHandlers;
   ObjId id_ = kNoObj;
   bool alive_ = true;
   bool active_ = true;

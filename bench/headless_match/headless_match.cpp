@@ -8,6 +8,8 @@
 //   bench_headless_match --soak FRAMES   matches back to back for FRAMES
 //     frames: resident memory after the first match and at the end, and the
 //     state dump's size (target: the end within 10 % of the first match).
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,16 +26,26 @@ using namespace ok;
 struct Lap {
   long long frames = 0;
   double wall = 0;
+  double cpu = 0;  ///< this process's CPU time: what the match cost on a loaded machine
   double times_real() const { return wall > 0 ? frames / 60.0 / wall : 0; }
+  double times_real_cpu() const { return cpu > 0 ? frames / 60.0 / cpu : 0; }
 };
+
+double cpu_seconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
 
 bool play_match(bench::GameSession& s, Lap& lap) {
   Engine& e = s.engine();
   const long long f0 = e.frame();
   const auto t0 = std::chrono::steady_clock::now();
+  const double c0 = cpu_seconds();
   if (!s.run_until_room("rm_ingame", 10)) return false;
   if (!s.run_until_room("rm_result", 20000)) return false;
   lap.wall = bench::seconds_since(t0);
+  lap.cpu = cpu_seconds() - c0;
   lap.frames = e.frame() - f0;
   return true;
 }
@@ -114,9 +126,11 @@ int main(int argc, char** argv) {
       return 1;
     }
     frames = lap.frames;
-    std::printf("match %d (%s): %lld frames (%.1f game s) in %.3f s: %.0f x real time\n", m + 1,
-                m == 0 ? "first" : "rematch", lap.frames, lap.frames / 60.0, lap.wall,
-                lap.times_real());
+    std::printf(
+        "match %d (%s): %lld frames (%.1f game s) in %.3f s: %.0f x real time (CPU %.3f s: "
+        "%.0f x)\n",
+        m + 1, m == 0 ? "first" : "rematch", lap.frames, lap.frames / 60.0, lap.wall,
+        lap.times_real(), lap.cpu, lap.times_real_cpu());
     // Straight to the rematch: the result screen's button, once it answers.
     rematch(s);
   }

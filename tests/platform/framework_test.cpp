@@ -44,6 +44,31 @@ TEST(Frame, HandlersRunInTheFrameOrder) {
                                              "o:overlay", "o:drawend"}));
 }
 
+// The loop calls only the handlers a class overrides, but a class that
+// inherits them from a game class (not from Object) keeps every one, and the
+// objects still take their turns in creation order.
+class QuietLogger : public Logger {};
+class Stepper : public Object {
+ public:
+  void on_step() override { g_log.push_back("s:step"); }
+};
+
+TEST(Frame, InheritedHandlersRunAndOthersAreSkippedInCreationOrder) {
+  test::HeadlessEngine h;
+  Engine& e = h.engine();
+  add_room(e, "r", [] {
+    engine().create<Stepper>(0, 0);
+    engine().create<Object>(0, 0);
+    engine().create<QuietLogger>(0, 0).tag = "q";
+    engine().create<Stepper>(0, 0);
+  });
+  e.start("r");
+  g_log.clear();
+  h.run(1);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"q:begin", "s:step", "q:step", "s:step", "q:end",
+                                             "q:draw", "q:overlay", "q:drawend"}));
+}
+
 TEST(Frame, DrawingSwitchSkipsBothPasses) {
   test::HeadlessEngine h;
   Engine& e = h.engine();
