@@ -11,6 +11,8 @@
 
 #include "app/frame_stats.h"
 #include "app/help_text.h"
+#include "app/kept_matches.h"
+#include "app/replay_viewer.h"
 #include "app/script.h"
 #include "app/script_run.h"
 #include "app/session.h"
@@ -33,7 +35,8 @@ namespace {
 struct Cli {
   bool headless = false;
   bool show_renderer = false;
-  std::string save_dir, config, display, script, record, dump_state, room, frames_text, frame_log;
+  std::string save_dir, config, display, script, record, dump_state, room, frames_text, frame_log,
+      replay;
   long long frames = 0;
   std::optional<std::uint64_t> seed;
   std::vector<std::string> sets;
@@ -116,6 +119,10 @@ CLI::Option* add_options(CLI::App& app, Cli& c) {
   app.add_option("--record", c.record, "Record every outside event to a file");
   app.add_option("--frames", c.frames_text, "End the run after this frame (0: no end)");
   app.add_option("--dump-state", c.dump_state, "Write the state dump here at the end");
+  app.add_option("--replay", c.replay,
+                 "Watch a recording (a kept match in the save folder's replays/, a clip): "
+                 "Space pause, N next frame, Up/Down speed, Left/Right goals, C save a clip, "
+                 "Esc leave; headless, --script gives the keys");
   app.add_option("--room", c.room, "Go straight to this room after start-up");
   app.add_option("--set", c.sets, "Set a game-state field, FIELD=VALUE (repeatable)");
   app.add_option("--frame-log", c.frame_log,
@@ -273,6 +280,21 @@ int app_main(int argc, char** argv) {
   }
 
   catch_stop_signals();
+  if (!c.replay.empty()) {
+    if (!c.record.empty() || !c.room.empty() || !c.sets.empty() || hosting || !c.join.empty())
+      return fail(
+          "--replay plays a recording as it was; leave out --record, --room, --set, "
+          "--host and --join");
+    ViewerSetup v;
+    v.file = c.replay;
+    v.gfx.headless = c.headless;
+    v.gfx.asset_dir = game_data_dir().dir;
+    if (!c.headless) v.gfx.window = load_window_geometry(window_geometry_file(cfg));
+    if (auto pref = parse_renderer_pref(settings().renderer)) v.gfx.renderer = *pref;
+    v.controls = std::move(script);
+    v.save_dir = save;
+    return run_viewer(v);
+  }
   Engine eng;
   Device& dev = eng.device();
   eng.set_wait_for_network(c.headless);
@@ -326,6 +348,14 @@ int app_main(int argc, char** argv) {
     return fail("cannot write frame log " + c.frame_log, 1);
   stats.install(eng);
   ScriptRun run(eng, std::move(script), rec.get(), c.headless);
+  // The last few matches stay in the save folder to be watched again.
+  RecordedStart start;
+  start.files = save_files_now(save);
+  start.room = so.room;
+  start.sets = so.sets;
+  start.language = dev.language();
+  MatchKeeper keeper(replays_dir(save), std::move(start));
+  run.keep_matches(&keeper);
   run.attach(c.frames, *so.seed, display);
   run.set_after_frame([&] { stats.frame_done(eng); });
 

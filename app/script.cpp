@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/base64.h"
+#include "platform/files.h"
 
 namespace ok {
 namespace {
@@ -93,6 +94,38 @@ std::string fmt_real(double v) {
   return buf;
 }
 
+// "# file", "# start" and "# view" lines: nullopt when the line is none of
+// them, else whether it was well formed.
+std::optional<bool> parse_start_line(const std::vector<std::string_view>& w, RecordedStart& st) {
+  if (w.size() < 2 || w[0] != "#") return std::nullopt;
+  if (w[1] == "file") {
+    std::string bytes;
+    // Only plain names: a recording never places a file outside its folder.
+    if (w.size() != 4 || !files::valid_name(w[2]) || !parse_body(w[3], bytes)) return false;
+    st.files.emplace_back(std::string(w[2]), std::move(bytes));
+    return true;
+  }
+  if (w[1] == "view") {
+    return w.size() == 4 && parse_num(w[2], st.view_from) && parse_num(w[3], st.view_to) &&
+           st.view_from >= 1 && st.view_to >= st.view_from;
+  }
+  if (w[1] != "start") return std::nullopt;
+  if (w.size() == 4 && w[2] == "room") {
+    st.room = std::string(w[3]);
+    return true;
+  }
+  if (w.size() == 4 && w[2] == "language") {
+    st.language = std::string(w[3]);
+    return true;
+  }
+  std::string value;
+  if (w.size() == 5 && w[2] == "set" && parse_body(w[4], value)) {
+    st.sets.emplace_back(std::string(w[3]), std::move(value));
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<Script> parse_script(std::string_view text, std::string* error) {
@@ -126,6 +159,10 @@ std::optional<Script> parse_script(std::string_view text, std::string* error) {
       continue;
     }
     auto words = split_ws(line);
+    if (const auto start = parse_start_line(words, sc.start)) {
+      if (!*start) return fail("a damaged file, start or view line");
+      continue;
+    }
     if (words.size() >= 2 && words[0] == "#" && words[1] == "fields") {
       sc.field_sets.emplace_back(words.begin() + 2, words.end());
       continue;
@@ -366,6 +403,21 @@ std::string format_outside(long long frame, const AsyncEvent& e) {
     if (ch == ' ' || ch == '\t' || ch == '#') ch = '_';
   return std::to_string(frame) + " event " + std::string(outside_name(e.kind)) + " " + what + " " +
          std::to_string(e.handle) + " " + std::to_string(e.status) + " " + body_text(e.text);
+}
+
+std::string format_start(const RecordedStart& start) {
+  std::string out;
+  for (const auto& [name, bytes] : start.files)
+    out += "# file " + name + " " + body_text(bytes) + "\n";
+  if (!start.room.empty()) out += "# start room " + start.room + "\n";
+  if (!start.language.empty()) out += "# start language " + start.language + "\n";
+  for (const auto& [field, value] : start.sets)
+    out += "# start set " + field + " " + body_text(value) + "\n";
+  return out;
+}
+
+std::string format_view(long long from, long long to) {
+  return "# view " + std::to_string(from) + " " + std::to_string(to);
 }
 
 std::string recording_header(std::uint64_t seed, const std::string& display) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/events.h"
@@ -33,6 +34,19 @@ struct ScriptLine {
   int line_no = 0;
 };
 
+/// What a kept match or a clip carries so that it replays on its own: the
+/// save files and start-up choices of its run, and the part a viewer shows.
+struct RecordedStart {
+  /// "# file NAME DATA": a save file as the run found it (DATA in Base64).
+  std::vector<std::pair<std::string, std::string>> files;
+  /// "# start room NAME", "# start language XX", "# start set FIELD VALUE":
+  /// --room, the device language and the --set list of the run.
+  std::string room, language;
+  std::vector<std::pair<std::string, std::string>> sets;
+  /// "# view FROM TO": the frames a viewer shows; 0 for the whole run.
+  long long view_from = 0, view_to = 0;
+};
+
 struct Script {
   std::vector<ScriptLine> lines;
   /// From a recording's header: the format version (0 for a hand-written
@@ -42,6 +56,7 @@ struct Script {
   std::optional<std::string> display;
   /// The field names of the checks, as "# fields" lines gave them.
   std::vector<std::vector<std::string>> field_sets;
+  RecordedStart start;
 };
 
 /// The version of the recordings this build writes; it reads every earlier one.
@@ -66,6 +81,12 @@ std::string format_date(long long frame, double date);
 /// "FRAME event KIND WHAT HANDLE STATUS TEXT": an event from the outside
 /// world (the link's) delivered in that frame, its text in Base64.
 std::string format_outside(long long frame, const AsyncEvent& e);
+
+/// The "# file" and "# start" lines of `start` (not its view), each ending
+/// in a newline.
+std::string format_start(const RecordedStart& start);
+/// "# view FROM TO".
+std::string format_view(long long from, long long to);
 
 /// The first line of a recording.
 std::string recording_header(std::uint64_t seed, const std::string& display);

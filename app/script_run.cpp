@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/kept_matches.h"
 #include "app/replay_check.h"
 #include "app/state_dump.h"
 #include "platform/engine.h"
@@ -16,19 +17,19 @@ ScriptRun::ScriptRun(Engine& eng, Script script, files::OutputFile* rec, bool he
 
 void ScriptRun::attach(long long last_frame, std::uint64_t seed, const std::string& display) {
   last_frame_ = last_frame;
-  if (rec_) {
-    rec_->write(recording_header(seed, display) + "\n");
-    eng_.set_event_tap([this](long long frame, const InputEvent& e) {
-      rec_->write(format_event(frame, e) + "\n");
-    });
+  if (recording()) {
+    const std::string header = recording_header(seed, display);
+    if (rec_) rec_->write(header + "\n");
+    if (keeper_) keeper_->header(header);
+    eng_.set_event_tap(
+        [this](long long frame, const InputEvent& e) { emit(format_event(frame, e)); });
     eng_.set_reply_tap(
-        [this](long long frame, const HttpReply& r) { rec_->write(format_http(frame, r) + "\n"); });
-    eng_.set_outside_tap([this](long long frame, const AsyncEvent& e) {
-      rec_->write(format_outside(frame, e) + "\n");
-    });
+        [this](long long frame, const HttpReply& r) { emit(format_http(frame, r)); });
+    eng_.set_outside_tap(
+        [this](long long frame, const AsyncEvent& e) { emit(format_outside(frame, e)); });
     eng_.device().set_date_tap([this](double date) {
       if (date_written_ && *date_written_ == date) return;
-      rec_->write(format_date(eng_.frame(), date) + "\n");
+      emit(format_date(eng_.frame(), date));
       date_written_ = date;
     });
   }
@@ -55,6 +56,7 @@ void ScriptRun::attach(long long last_frame, std::uint64_t seed, const std::stri
 
 void ScriptRun::feed(long long frame) {
   const bool shoot = feed_lines(frame);
+  if (!own_drawing_) return;
   if (headless_)
     eng_.gfx().set_rasterize(shoot);
   else
@@ -97,11 +99,14 @@ bool ScriptRun::feed_lines(long long frame) {
 }
 
 void ScriptRun::end_now() {
-  if (rec_ && !quit_written_) {
-    rec_->write(std::to_string(eng_.frame()) + " quit\n");
+  if (recording() && !quit_written_) {
+    emit(std::to_string(eng_.frame()) + " quit");
     quit_written_ = true;
     // Between frames (a signal) the last frame's state is what a replay must reach.
-    if (!in_done_) note_check(eng_.frame());
+    if (!in_done_) {
+      note_check(eng_.frame());
+      if (keeper_) keeper_->finish(eng_.frame());
+    }
   }
   eng_.request_quit();
 }
@@ -139,17 +144,28 @@ void ScriptRun::done(long long frame) {
   if (last_frame_ > 0 && frame >= last_frame_ && !eng_.quit_requested()) end_now();
   // Every five seconds, and on the last frame, a recording notes a checksum
   // of the state, so a replay proves its end state too.
-  if (rec_ && (frame % 300 == 0 || eng_.quit_requested())) note_check(frame);
+  if (recording() && (frame % 300 == 0 || eng_.quit_requested())) note_check(frame);
+  if (keeper_) {
+    if (eng_.quit_requested())
+      keeper_->finish(frame);
+    else
+      keeper_->frame_done(frame, eng_.room() == "rm_ingame");
+  }
   in_done_ = false;
 }
 
 void ScriptRun::note_check(long long frame) {
   const StateDigest d = state_digest();
   if (d.fields != fields_written_) {
-    rec_->write(format_fields(d.fields) + "\n");
+    emit(format_fields(d.fields));
     fields_written_ = d.fields;
   }
-  rec_->write(format_check(frame, d.checksum, d.digests) + "\n");
+  emit(format_check(frame, d.checksum, d.digests));
+}
+
+void ScriptRun::emit(const std::string& line) {
+  if (rec_) rec_->write(line + "\n");
+  if (keeper_) keeper_->line(line);
 }
 
 }  // namespace ok

@@ -1,7 +1,7 @@
 // A scripted or recorded run around the frame loop: feeds a script's
 // lines at the start of their frames, takes screenshots and dumps after
 // them, checks a replay against the checks its recording carries, and writes
-// a recording of every outside event.
+// a recording of every outside event (to a file, and to the kept matches).
 #pragma once
 
 #include <functional>
@@ -15,6 +15,7 @@
 namespace ok {
 
 class Engine;
+class MatchKeeper;
 
 class ScriptRun {
  public:
@@ -32,6 +33,15 @@ class ScriptRun {
   /// so in the recording, so that it replays on its own.
   void end_now();
 
+  /// Hands every recording line and each frame's end to `keeper`, which
+  /// keeps the run's matches (kept_matches.h). Call before attach().
+  void keep_matches(MatchKeeper* keeper) { keeper_ = keeper; }
+  /// Leaves rasterising to the caller (the replay viewer decides which
+  /// frames are shown).
+  void leave_drawing() { own_drawing_ = false; }
+  /// True once a replay left its recording.
+  bool diverged() const { return diverged_; }
+
   /// 0, or 3 once a replay left its recording.
   int exit_code() const { return diverged_ ? 3 : 0; }
 
@@ -41,10 +51,14 @@ class ScriptRun {
   bool feed_lines(long long frame);
   void done(long long frame);
   void note_check(long long frame);
+  void emit(const std::string& line);
+  bool recording() const { return rec_ || keeper_; }
 
   Engine& eng_;
   Script script_;
   files::OutputFile* rec_;
+  MatchKeeper* keeper_ = nullptr;
+  bool own_drawing_ = true;
   bool headless_;
   std::function<void()> after_frame_hook_;
   long long last_frame_ = 0;

@@ -368,6 +368,10 @@ void Engine::draw() {
     if ((o->handlers_ & Object::kDrawOverlay) && o->alive_) o->on_draw_overlay();
   if (top_overlay_) top_overlay_();
   dialogs_.draw(gfx_, gfx_.width(), gfx_.height());
+  if (over_hook_) {
+    gfx_.begin_overlay_pass();
+    over_hook_(gfx_);
+  }
   gfx_.end_frame();
   for (Object* o : order)
     if ((o->handlers_ & Object::kDrawEnd) && o->alive_) o->on_draw_end();

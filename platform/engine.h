@@ -170,6 +170,9 @@ class Engine {
   /// to its timeout, or until a stop signal), so a reply lands in the frame
   /// after its request whatever the network took.
   void set_wait_for_network(bool on) { wait_for_network_ = on; }
+  /// Draws over everything else at the end of each drawn frame (a replay
+  /// viewer's controls); it sees the drawing only, never the game.
+  void set_over_hook(std::function<void(Gfx&)> hook) { over_hook_ = std::move(hook); }
   /// Called with every HTTP reply as it is delivered (recordings).
   void set_reply_tap(std::function<void(long long, const HttpReply&)> tap) {
     reply_tap_ = std::move(tap);
@@ -248,6 +251,7 @@ class Engine {
   std::function<void(long long, const AsyncEvent&)> outside_tap_;
   bool replaying_outside_ = false;
   bool wait_for_network_ = false;
+  std::function<void(Gfx&)> over_hook_;
   std::vector<AsyncEvent> replayed_async_;
 
   Gfx gfx_;

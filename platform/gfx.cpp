@@ -365,6 +365,45 @@ void Gfx::set_keep_frames(bool on) {
   impl_->keep_frames = on;
 }
 
+void Gfx::redraw_over(const std::function<void()>& over) {
+  auto& I = *impl_;
+  if (!I.raster || !I.ren) return;
+  if (I.win) {
+    SDL_SetRenderDrawBlendMode(I.ren, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(I.ren, 0, 0, 0, 255);
+    SDL_RenderClear(I.ren);
+    if (SDL_Texture* tex = I.kept ? SDL_CreateTextureFromSurface(I.ren, I.kept) : nullptr) {
+      SDL_RenderCopy(I.ren, tex, nullptr, nullptr);
+      SDL_DestroyTexture(tex);
+    }
+  }
+  I.xf = {};
+  over();
+  if (I.win)
+    SDL_RenderPresent(I.ren);
+  else
+    SDL_RenderFlush(I.ren);
+}
+
+bool Gfx::ready() const {
+  return impl_->up;
+}
+
+void Gfx::hand_over(Gfx& to) {
+  to.shutdown();
+  // Sprites and the decoded picture stay (their textures belong to the
+  // renderer, which goes along); run-time images belong to the game that
+  // loaded them, so the next one numbers its own from 1 again.
+  auto& I = *impl_;
+  for (auto& [id, img] : I.images) {
+    if (img.tex) SDL_DestroyTexture(img.tex);
+    if (img.surf) SDL_FreeSurface(img.surf);
+  }
+  I.images.clear();
+  I.next_image = 1;
+  std::swap(impl_, to.impl_);
+}
+
 // ---------------------------------------------------------------- passes
 
 void Gfx::begin_frame(Rgb clear) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -176,6 +177,16 @@ class Gfx {
   /// save_png and pixel see it (one read-back per frame). Headless frames are
   /// always kept.
   void set_keep_frames(bool on);
+  /// Shows the last frame again with `over` drawn on it in the overlay pass,
+  /// without running the game (a paused replay). Headless, the surface still
+  /// holds that frame; a window needs set_keep_frames() on to have one.
+  void redraw_over(const std::function<void()>& over);
+  /// True once init() succeeded and until shutdown().
+  bool ready() const;
+  /// Gives the window (or headless surface) and the loaded pictures to
+  /// `to`, which lets go of its own first; this one is left shut down. A
+  /// replay started over keeps its window this way.
+  void hand_over(Gfx& to);
 
   void set_recording(bool on);
   /// What the current (or, after end_frame, the last) frame drew.

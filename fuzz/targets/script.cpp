@@ -35,12 +35,15 @@ std::string write_line(const ScriptLine& l) {
   std::abort();
 }
 
-/// A script written out as a recording: the header, and each check's field
-/// names before it whenever they change.
+/// A script written out as a recording: the header, the save files, start
+/// choices and view of a kept match, and each check's field names before it
+/// whenever they change.
 std::string write_script(const ok::Script& sc) {
   std::string out;
   if (sc.seed || sc.display)
     out = ok::recording_header(sc.seed.value_or(0), sc.display.value_or("")) + "\n";
+  out += ok::format_start(sc.start);
+  if (sc.start.view_from > 0) out += ok::format_view(sc.start.view_from, sc.start.view_to) + "\n";
   int fields = -1;
   for (const ScriptLine& l : sc.lines) {
     if (l.cmd == ScriptLine::Cmd::Check && l.fields != fields && l.fields >= 0 &&

@@ -1,0 +1,252 @@
+// The replay viewer and the kept matches through the real binary: a career
+// match with three goals is played, kept in the save folder and watched with
+// keys from a script (speeds, jumps to each goal, a clip), and the clip is
+// watched on its own to the same positions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/game_process.h"
+#include "support/temp_dir.h"
+
+namespace ok {
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kCareer = OK_SOURCE_DIR "/tests/golden/career_match.rec";
+const fs::path kTutorial = OK_SOURCE_DIR "/tests/golden/tutorial.rec";
+
+std::string slurp(const fs::path& p) {
+  std::ifstream f(p);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+nlohmann::json load(const fs::path& p) {
+  return nlohmann::json::parse(slurp(p));
+}
+
+class ReplayViewer : public ::testing::Test {
+ protected:
+  // The game in the scratch folder (its own settings folder, so nothing of
+  // this machine's comes in); the exit code, stderr in err().
+  int game(const std::vector<std::string>& args) {
+    test::GameProcess p;
+    std::vector<std::string> all = {"--headless"};
+    all.insert(all.end(), args.begin(), args.end());
+    if (!p.start(all, dir_.path() / "err.txt", dir_.path(),
+                 {"XDG_CONFIG_HOME=" + dir_.path().string(), "LANG=C"}))
+      return -1;
+    const int code = p.wait_for(std::chrono::seconds(120));
+    err_ = p.err_text();
+    return code;
+  }
+  // The viewer on `rec` with these key lines, its save folder `save`.
+  int watch(const fs::path& rec, const std::string& keys, const std::string& save = "save") {
+    std::ofstream(dir_.path() / "keys.txt") << keys;
+    return game({"--save-dir", save, "--replay", rec.string(), "--script", "keys.txt"});
+  }
+  // The career match played in `save`, kept there as a match. On a save
+  // that is not fresh it is another match (the recording's checks are left:
+  // exit code 3), kept all the same.
+  void play_career(bool fresh = true) {
+    const int code = game({"--save-dir", "save", "--room", "rm_planet", "--set", "tuto=13", "--set",
+                           "system=1", "--script", kCareer.string()});
+    ASSERT_TRUE(code == 0 || (!fresh && code == 3)) << err_;
+  }
+  nlohmann::json dump(const std::string& name) { return load(dir_.path() / name); }
+  fs::path path(const std::string& name) const { return dir_.path() / name; }
+  const std::string& err() const { return err_; }
+
+ private:
+  test::TempDir dir_;
+  std::string err_;
+};
+
+int goals_of(const nlohmann::json& d) {
+  return d["state"]["point1"].get<int>() + d["state"]["point2"].get<int>();
+}
+
+TEST_F(ReplayViewer, WatchesAKeptMatchAtEverySpeedAndJumpsToEachGoal) {
+  play_career();
+  const fs::path kept = path("save/replays/match-1.rec");
+  ASSERT_TRUE(fs::exists(kept));
+
+  // Each speed is set at a display frame and measured over the 60 after it.
+  struct Speed {
+    const char* keys;  // pressed to reach it from the one before
+    double speed;
+    long long frames_per_60;
+  };
+  const std::vector<Speed> speeds = {
+      {"Down Down", 0.25, 15}, {"Up", 0.5, 30}, {"Up", 1, 60}, {"Up", 2, 120}, {"Up", 4, 240}};
+  std::ostringstream keys;
+  keys << "1 dump open.json\n1 screenshot open.png\n";
+  long long t = 2;
+  for (std::size_t i = 0; i < speeds.size(); ++i) {
+    std::istringstream names(speeds[i].keys);
+    for (std::string k; names >> k;) keys << t << " key_down " << k << "\n";
+    keys << t << " dump s" << i << "a.json\n" << t + 60 << " dump s" << i << "b.json\n";
+    t += 61;
+  }
+  // Then at 1x forward through the three goals and one past the last, back
+  // twice, forward again, paused, with a clip saved at the third goal.
+  auto line = [&](long long at, const std::string& what) { keys << at << " " << what << "\n"; };
+  line(t, "key_down Down");
+  line(t, "key_down Down");
+  for (int g = 1; g <= 4; ++g) {
+    line(++t, "key_down Right");
+    line(t, "dump goal" + std::to_string(g) + ".json");
+    if (g == 3) line(t, "screenshot goal3.png");
+  }
+  // Past the last goal the match went on a frame: back is the third goal,
+  // and back again the second, from a new start of the recording.
+  line(++t, "key_down Left");
+  line(++t, "key_down Left");
+  line(t, "dump back.json");
+  line(++t, "key_down Right");
+  line(++t, "key_down Space");
+  line(++t, "key_down C");
+  line(t, "dump clip.json");
+  line(t, "screenshot clip.png");
+  keys << t + 30 << " dump still.json\n";
+  ASSERT_EQ(watch(kept, keys.str()), 0) << err();
+
+  const auto open = dump("open.json");
+  const auto& r = open["replay"];
+  EXPECT_EQ(open["room"], "rm_ingame");
+  EXPECT_EQ(open["frame"], r["from"]);
+  EXPECT_EQ(goals_of(open), 0);
+  const std::vector<long long> goals = r["goals"];
+  ASSERT_EQ(goals.size(), 3u);
+
+  for (std::size_t i = 0; i < speeds.size(); ++i) {
+    SCOPED_TRACE(speeds[i].speed);
+    const auto a = dump("s" + std::to_string(i) + "a.json");
+    const auto b = dump("s" + std::to_string(i) + "b.json");
+    EXPECT_EQ(b["replay"]["speed"], speeds[i].speed);
+    EXPECT_EQ(b["frame"].get<long long>() - a["frame"].get<long long>(), speeds[i].frames_per_60);
+  }
+
+  // Each jump lands on the frame its goal counted in.
+  for (int g = 1; g <= 3; ++g) {
+    SCOPED_TRACE(g);
+    const auto d = dump("goal" + std::to_string(g) + ".json");
+    EXPECT_EQ(d["frame"], goals[g - 1]);
+    EXPECT_EQ(goals_of(d), g);
+  }
+  const auto past = dump("goal4.json");
+  EXPECT_EQ(past["frame"], goals[2] + 1);
+  EXPECT_EQ(past["replay"]["message"], "No goal that way.");
+  // Back means the recording is played again from its start.
+  EXPECT_EQ(dump("back.json")["frame"], goals[1]);
+  EXPECT_FALSE(dump("back.json")["replay"]["diverged"]);
+
+  // Paused: nothing moves, whatever the display frames.
+  const auto at_clip = dump("clip.json"), still = dump("still.json");
+  EXPECT_TRUE(still["replay"]["paused"]);
+  EXPECT_EQ(still["frame"], at_clip["frame"]);
+  EXPECT_EQ(still["bodies"], at_clip["bodies"]);
+  EXPECT_EQ(at_clip["frame"], goals[2]);
+  EXPECT_EQ(at_clip["replay"]["message"], "Clip of the last 30 seconds saved: clip-1.rec");
+
+  // The clip plays on its own (no kept match, another save folder) over its
+  // 30 seconds to the same positions.
+  const fs::path clip = path("save/replays/clip-1.rec");
+  ASSERT_TRUE(fs::exists(clip));
+  fs::copy_file(clip, path("clip.rec"));
+  fs::remove_all(path("save"));
+  ASSERT_EQ(
+      watch(path("clip.rec"),
+            "1 dump c_open.json\n2 key_down Up\n2 key_down Up\n500 dump c_end.json\n", "other"),
+      0)
+      << err();
+  const auto c_open = dump("c_open.json"), c_end = dump("c_end.json");
+  EXPECT_EQ(c_open["frame"].get<long long>(), goals[2] - 30 * 60 + 1);
+  EXPECT_EQ(c_end["frame"], at_clip["frame"]);
+  EXPECT_EQ(c_end["bodies"], at_clip["bodies"]);
+  EXPECT_EQ(c_end["state"], at_clip["state"]);
+  EXPECT_FALSE(c_end["replay"]["diverged"]);
+  // The clip's timeline knows the goals inside its 30 seconds only.
+  EXPECT_EQ(c_end["replay"]["goals"], (std::vector<long long>{goals[1], goals[2]}));
+}
+
+TEST_F(ReplayViewer, KeepsTheLastFiveMatchesWithTheSaveTheyStartedFrom) {
+  // A save the tutorial was played through (a nickname given, the tutorial
+  // match kept), five more matches kept already and a stray file of another
+  // name; then the career match.
+  ASSERT_EQ(game({"--save-dir", "save", "--script", kTutorial.string()}), 0) << err();
+  for (int n = 3; n <= 7; ++n)
+    std::ofstream(path("save/replays/match-" + std::to_string(n) + ".rec")) << "old\n";
+  std::ofstream(path("save/replays/notes.txt")) << "mine\n";
+  play_career(false);
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(path("save/replays")))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"match-4.rec", "match-5.rec", "match-6.rec",
+                                             "match-7.rec", "match-8.rec", "notes.txt"}));
+  const std::string kept = slurp(path("save/replays/match-8.rec"));
+  ASSERT_NE(kept.find("\n# file player.dat "), std::string::npos);
+  EXPECT_NE(kept.find("\n# start room rm_planet\n"), std::string::npos);
+  const std::string player = slurp(path("save/player.dat"));
+
+  // Watched from another save folder to its end, every check of the run is
+  // met; without the save files it started from, the replay leaves it.
+  std::string bare;
+  std::istringstream lines(kept);
+  for (std::string l; std::getline(lines, l);)
+    if (l.rfind("# file ", 0) != 0) bare += l + "\n";
+  std::ofstream(path("bare.rec")) << bare;
+  const std::string to_end = "1 key_down Up\n1 key_down Up\n2600 dump end.json\n";
+  for (const char* rec : {"save/replays/match-8.rec", "bare.rec"}) {
+    SCOPED_TRACE(rec);
+    ASSERT_EQ(watch(path(rec), to_end, "elsewhere"), 0) << err();
+    const auto end = dump("end.json");
+    EXPECT_EQ(end["frame"], end["replay"]["to"]);
+    EXPECT_EQ(end["replay"]["diverged"], std::string(rec) == "bare.rec");
+    if (std::string(rec) != "bare.rec") {
+      EXPECT_EQ(end["state"]["nick"], "Nova7");
+    }
+  }
+  EXPECT_EQ(slurp(path("save/player.dat")), player);
+  EXPECT_FALSE(fs::exists(path("elsewhere/player.dat")));
+}
+
+TEST_F(ReplayViewer, RefusesWhatItCannotPlayInOneLine) {
+  std::ofstream(path("script.txt")) << "10 key_down D\n";
+  std::ofstream(path("escape.rec")) << "# orbitkick recording 2 seed=1 display=1920x1080\n"
+                                       "# file ../player.dat AAAA\n5 quit\n";
+  std::ofstream(path("newer.rec")) << "# orbitkick recording 9 seed=1 display=1920x1080\n";
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* says;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"--replay", "missing.rec"}, 2, "cannot read replay missing.rec"},
+           {{"--replay", "script.txt"}, 2, "script.txt is not a recording"},
+           {{"--replay", "escape.rec"}, 2, "line 2: a damaged file, start or view line"},
+           {{"--replay", "newer.rec"}, 2, "recording version 9 is newer"},
+           {{"--replay", "newer.rec", "--room", "rm_lobby"}, 2, "leave out --record, --room"},
+       }) {
+    SCOPED_TRACE(c.args[1]);
+    std::vector<std::string> args = {"--save-dir", "save"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(game(args), c.code);
+    EXPECT_NE(err().find(c.says), std::string::npos) << err();
+    EXPECT_EQ(std::count(err().begin(), err().end(), '\n'), 1) << err();
+  }
+  EXPECT_FALSE(fs::exists(path("player.dat")));
+}
+
+}  // namespace
+}  // namespace ok
