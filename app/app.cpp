@@ -210,6 +210,20 @@ void run_frames(Engine& eng, ScriptRun& run, bool headless) {
   }
 }
 
+// --replay: the viewer in the game's drawing, its keys from the script when headless.
+int watch_replay(const Cli& c, const std::filesystem::path& cfg, const std::filesystem::path& save,
+                 Script script) {
+  ViewerSetup v;
+  v.file = c.replay;
+  v.gfx.headless = c.headless;
+  v.gfx.asset_dir = game_data_dir().dir;
+  if (!c.headless) v.gfx.window = load_window_geometry(window_geometry_file(cfg));
+  if (auto pref = parse_renderer_pref(settings().renderer)) v.gfx.renderer = *pref;
+  v.controls = std::move(script);
+  v.save_dir = save;
+  return run_viewer(v);
+}
+
 }  // namespace
 
 int app_main(int argc, char** argv) {
@@ -271,6 +285,15 @@ int app_main(int argc, char** argv) {
   std::filesystem::path save =
       c.save_dir.empty() ? default_save_dir() : std::filesystem::path(c.save_dir);
   if (!files::init_save_dir(save, &err)) return fail("save directory: " + err, 1);
+  if (!c.replay.empty()) {
+    if (!c.record.empty() || !c.room.empty() || !c.sets.empty() || host->count() > 0 ||
+        !c.join.empty())
+      return fail(
+          "--replay plays a recording as it was; leave out --record, --room, --set, "
+          "--host and --join");
+    catch_stop_signals();
+    return watch_replay(c, cfg, save, std::move(script));
+  }
 
   // A recording holds what was typed (coupon codes too): private to the player.
   std::unique_ptr<files::OutputFile> rec;
@@ -280,21 +303,6 @@ int app_main(int argc, char** argv) {
   }
 
   catch_stop_signals();
-  if (!c.replay.empty()) {
-    if (!c.record.empty() || !c.room.empty() || !c.sets.empty() || hosting || !c.join.empty())
-      return fail(
-          "--replay plays a recording as it was; leave out --record, --room, --set, "
-          "--host and --join");
-    ViewerSetup v;
-    v.file = c.replay;
-    v.gfx.headless = c.headless;
-    v.gfx.asset_dir = game_data_dir().dir;
-    if (!c.headless) v.gfx.window = load_window_geometry(window_geometry_file(cfg));
-    if (auto pref = parse_renderer_pref(settings().renderer)) v.gfx.renderer = *pref;
-    v.controls = std::move(script);
-    v.save_dir = save;
-    return run_viewer(v);
-  }
   Engine eng;
   Device& dev = eng.device();
   eng.set_wait_for_network(c.headless);

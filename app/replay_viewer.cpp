@@ -68,6 +68,8 @@ class Viewer {
   void say(std::string text);
   void write_dump(const std::string& file);
   bool windowed() const { return !setup_.gfx.headless; }
+  /// The exit code of a viewer left: ended by a signal, as shells expect.
+  static int left() { return stop_signal() ? 128 + stop_signal() : 0; }
 
   const ViewerSetup& setup_;
   Script rec_;
@@ -294,9 +296,9 @@ int Viewer::run() {
     return 1;
   }
   scan_goals();
-  if (leave_) return 0;
+  if (leave_) return left();
   if (!start_over(panel_.from, &err)) {  // the first display frame shows it
-    if (leave_) return 0;
+    if (leave_) return left();
     std::fprintf(stderr, "orbitkick: cannot play the replay: %s\n", err.c_str());
     return 1;
   }
@@ -349,7 +351,7 @@ int Viewer::run() {
   }
   p_.reset();
   window_.shutdown();
-  return 0;
+  return left();
 }
 
 }  // namespace

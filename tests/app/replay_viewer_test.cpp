@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/game_process.h"
@@ -221,6 +223,25 @@ TEST_F(ReplayViewer, KeepsTheLastFiveMatchesWithTheSaveTheyStartedFrom) {
   EXPECT_FALSE(fs::exists(path("elsewhere/player.dat")));
 }
 
+// A window (SDL's dummy one) plays in real time: a signal ends it within a
+// second, and the scratch save folder it played in goes with it.
+TEST_F(ReplayViewer, ASignalEndsAWindowedViewerAndItsScratchFolderGoes) {
+  play_career();
+  fs::create_directories(path("tmp"));
+  test::GameProcess p;
+  ASSERT_TRUE(p.start({"--save-dir", "save", "--replay", "save/replays/match-1.rec"},
+                      path("err2.txt"), path(""),
+                      {"XDG_CONFIG_HOME=" + path("").string(), "TMPDIR=" + path("tmp").string()}));
+  // Playing: its scratch folder is there.
+  for (int i = 0; i < 100 && fs::is_empty(path("tmp")); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_FALSE(fs::is_empty(path("tmp"))) << p.err_text();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  p.signal(SIGTERM);
+  EXPECT_EQ(p.wait_for(std::chrono::seconds(1)), 128 + SIGTERM) << p.err_text();
+  EXPECT_TRUE(fs::is_empty(path("tmp")));
+}
+
 TEST_F(ReplayViewer, RefusesWhatItCannotPlayInOneLine) {
   std::ofstream(path("script.txt")) << "10 key_down D\n";
   std::ofstream(path("escape.rec")) << "# orbitkick recording 2 seed=1 display=1920x1080\n"
@@ -237,6 +258,7 @@ TEST_F(ReplayViewer, RefusesWhatItCannotPlayInOneLine) {
            {{"--replay", "escape.rec"}, 2, "line 2: a damaged file, start or view line"},
            {{"--replay", "newer.rec"}, 2, "recording version 9 is newer"},
            {{"--replay", "newer.rec", "--room", "rm_lobby"}, 2, "leave out --record, --room"},
+           {{"--replay", "newer.rec", "--record", "out.rec"}, 2, "leave out --record, --room"},
        }) {
     SCOPED_TRACE(c.args[1]);
     std::vector<std::string> args = {"--save-dir", "save"};
@@ -246,6 +268,7 @@ TEST_F(ReplayViewer, RefusesWhatItCannotPlayInOneLine) {
     EXPECT_EQ(std::count(err().begin(), err().end(), '\n'), 1) << err();
   }
   EXPECT_FALSE(fs::exists(path("player.dat")));
+  EXPECT_FALSE(fs::exists(path("out.rec")));
 }
 
 }  // namespace
