@@ -33,6 +33,8 @@ void phone_resds(int dw, int dh) {
   Engine& e = engine();
   const ViewScale v = compute_view_scale(dw, dh);
   e.gfx().resize(v.w, v.h);
+  // Headless frames are drawn at the display's size, as a full-screen window would be.
+  e.gfx().set_output_size(dw, dh);
   e.input().set_device_scale(static_cast<double>(dw) / v.w, static_cast<double>(dh) / v.h);
   gs().defw = v.w;
   gs().defh = v.h;

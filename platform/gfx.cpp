@@ -9,11 +9,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <numbers>
 
 #include "platform/detail/gfx_impl.h"
-#include "platform/files.h"
 
 namespace ok {
 using detail::alpha8;
@@ -23,7 +21,8 @@ using detail::edge;
 
 bool Gfx::Impl::make_target(std::string* error) {
   if (target) SDL_FreeSurface(target);
-  target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  const int ow = out_w > 0 ? out_w : w, oh = out_h > 0 ? out_h : h;
+  target = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!target) {
     if (error) *error = std::string("cannot create the drawing surface: ") + SDL_GetError();
     return false;
@@ -34,6 +33,9 @@ bool Gfx::Impl::make_target(std::string* error) {
     return false;
   }
   chosen = {"software", "headless: an offscreen surface"};
+  // Scaled and letterboxed as the desktop scales the area into its window.
+  if (ow != w || oh != h) SDL_RenderSetLogicalSize(ren, w, h);
+  area = detail::area_on_output(ren);
   SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_BLEND);
   return true;
 }
@@ -100,14 +102,39 @@ void Gfx::Impl::use_draw_colour() {
   SDL_SetRenderDrawBlendMode(ren, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
+double Gfx::Impl::out_scale() const {
+  float sx = 1, sy = 1;
+  if (ren) SDL_RenderGetScale(ren, &sx, &sy);
+  return std::max(1e-6, double(std::max(sx, sy)));
+}
+
+double Gfx::Impl::frame_px() const {
+  return layer_f / out_scale();
+}
+
+SDL_FRect Gfx::Impl::out_rect(double x1, double y1, double x2, double y2, bool at_least_1) const {
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(ren, &sx, &sy);
+  const int ix1 = edge(x1 * sx), iy1 = edge(y1 * sy);
+  int ix2 = edge(x2 * sx), iy2 = edge(y2 * sy);
+  if (at_least_1) {
+    ix2 = std::max(ix1 + 1, ix2);
+    iy2 = std::max(iy1 + 1, iy2);
+  }
+  if (ix2 <= ix1 || iy2 <= iy1) return {0, 0, 0, 0};
+  // The renderer scales and then cuts to whole pixels: an eighth of a pixel
+  // in keeps float error from moving an edge back by one.
+  auto at = [](int e, float s) { return float((e + (e < 0 ? -0.125 : 0.125)) / s); };
+  return {at(ix1, sx), at(iy1, sy), float((ix2 - ix1 + 0.125) / sx),
+          float((iy2 - iy1 + 0.125) / sy)};
+}
+
 void Gfx::Impl::fill_px(double x1, double y1, double x2, double y2) {
   if (x1 == x2 || y1 == y2) return;
-  const int ix1 = edge(std::min(x1, x2)), iy1 = edge(std::min(y1, y2));
   // A thin rectangle in a zoomed-out view still shows as one pixel.
-  const int ix2 = std::max(ix1 + 1, edge(std::max(x1, x2)));
-  const int iy2 = std::max(iy1 + 1, edge(std::max(y1, y2)));
-  const SDL_Rect r{ix1, iy1, ix2 - ix1, iy2 - iy1};
-  SDL_RenderFillRect(ren, &r);
+  const SDL_FRect r =
+      out_rect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), true);
+  SDL_RenderFillRectF(ren, &r);
 }
 
 void Gfx::Impl::polygon_fill(const std::vector<SDL_FPoint>& pts, SDL_FPoint centre) {
@@ -309,13 +336,17 @@ void Gfx::resize(int w, int h) {
     SDL_RenderSetLogicalSize(I.ren, w, h);
     return;
   }
+  I.remake_target();
+}
+
+void Gfx::Impl::remake_target() {
   // The software renderer is bound to its surface: textures go with it and
   // are rebuilt from the kept surfaces on their next use.
-  I.destroy_textures();
-  if (I.ren) SDL_DestroyRenderer(I.ren);
-  I.ren = nullptr;
+  destroy_textures();
+  if (ren) SDL_DestroyRenderer(ren);
+  ren = nullptr;
   std::string err;
-  if (!I.make_target(&err)) std::fprintf(stderr, "orbitkick: %s\n", err.c_str());
+  if (!make_target(&err)) std::fprintf(stderr, "orbitkick: %s\n", err.c_str());
 }
 
 // ---------------------------------------------------------------- state
@@ -429,104 +460,6 @@ void Gfx::begin_world_pass(const View& view) {
 
 void Gfx::begin_overlay_pass() {
   impl_->xf = {};
-}
-
-void Gfx::end_frame() {
-  auto& I = *impl_;
-  if (!I.raster || !I.ren) return;
-  if (!I.win) {
-    SDL_RenderFlush(I.ren);
-    return;
-  }
-  if (I.keep_frames) {
-    // Read the letterboxed area back at its on-screen size.
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(I.ren, &ow, &oh);
-    SDL_Rect vp;
-    SDL_RenderGetViewport(I.ren, &vp);
-    float sx = 1, sy = 1;
-    SDL_RenderGetScale(I.ren, &sx, &sy);
-    SDL_Rect phys{int(vp.x * sx), int(vp.y * sy), int(vp.w * sx), int(vp.h * sy)};
-    phys.w = std::min(phys.w, ow - phys.x);
-    phys.h = std::min(phys.h, oh - phys.y);
-    if (phys.w > 0 && phys.h > 0) {
-      SDL_Surface* s =
-          SDL_CreateRGBSurfaceWithFormat(0, phys.w, phys.h, 32, SDL_PIXELFORMAT_ARGB8888);
-      if (s) {
-        // Read-back takes the rectangle in logical units while a logical size is set.
-        SDL_RenderSetLogicalSize(I.ren, 0, 0);
-        SDL_RenderSetScale(I.ren, 1, 1);
-        if (SDL_RenderReadPixels(I.ren, &phys, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) ==
-            0) {
-          if (I.kept) SDL_FreeSurface(I.kept);
-          I.kept = SDL_CreateRGBSurfaceWithFormat(0, I.w, I.h, 32, SDL_PIXELFORMAT_ARGB8888);
-          if (I.kept) SDL_BlitScaled(s, nullptr, I.kept, nullptr);
-        }
-        SDL_FreeSurface(s);
-        SDL_RenderSetLogicalSize(I.ren, I.w, I.h);
-      }
-    }
-  }
-  SDL_RenderPresent(I.ren);
-}
-
-namespace {
-
-/// The PNG of `s`, encoded in memory; empty when encoding failed.
-std::vector<std::uint8_t> encode_png(SDL_Surface* s) {
-  std::vector<std::uint8_t> out;
-  SDL_RWops* rw = SDL_AllocRW();
-  if (!rw) return out;
-  rw->type = SDL_RWOPS_UNKNOWN;
-  rw->hidden.unknown.data1 = &out;
-  rw->size = [](SDL_RWops* ctx) -> Sint64 {
-    return static_cast<Sint64>(
-        static_cast<std::vector<std::uint8_t>*>(ctx->hidden.unknown.data1)->size());
-  };
-  rw->seek = [](SDL_RWops* ctx, Sint64, int whence) -> Sint64 {
-    // The encoder only asks where it is; it never moves back.
-    if (whence != RW_SEEK_CUR) return -1;
-    return static_cast<Sint64>(
-        static_cast<std::vector<std::uint8_t>*>(ctx->hidden.unknown.data1)->size());
-  };
-  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-  rw->write = [](SDL_RWops* ctx, const void* p, size_t size, size_t n) -> size_t {
-    auto* v = static_cast<std::vector<std::uint8_t>*>(ctx->hidden.unknown.data1);
-    const auto* b = static_cast<const std::uint8_t*>(p);
-    v->insert(v->end(), b, b + size * n);
-    return n;
-  };
-  rw->close = [](SDL_RWops* ctx) -> int {
-    SDL_FreeRW(ctx);
-    return 0;
-  };
-  if (IMG_SavePNG_RW(s, rw, 1) != 0) out.clear();
-  return out;
-}
-
-}  // namespace
-
-bool Gfx::save_png(const std::filesystem::path& file) {
-  auto& I = *impl_;
-  SDL_Surface* s = I.win ? I.kept : I.target;
-  if (!s) return false;
-  if (!I.win && I.ren) SDL_RenderFlush(I.ren);
-  const auto png = encode_png(s);
-  // A device or pipe is written as it is; a regular file is replaced whole.
-  return !png.empty() && files::write_output(file, png);
-}
-
-Rgb Gfx::pixel(int x, int y) const {
-  auto& I = *impl_;
-  SDL_Surface* s = I.win ? I.kept : I.target;
-  if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return kBlack;
-  if (!I.win && I.ren) SDL_RenderFlush(I.ren);
-  const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
-  Uint32 v = 0;
-  std::memcpy(&v, row + x * 4, 4);
-  Uint8 r = 0, g = 0, b = 0;
-  SDL_GetRGB(v, s->format, &r, &g, &b);
-  return {r, g, b};
 }
 
 bool Gfx::display_size(int& w, int& h) const {
@@ -657,10 +590,10 @@ void Gfx::draw_circle(double x, double y, double r, bool outline) {
   }
   I.polygon_fill(pts, {float(t.x(x)), float(t.y(y))});
   if (I.smooth) {
-    // Anti-aliased edge: a one-pixel ring fading from the fill to nothing.
+    // Anti-aliased edge: a ring a pixel of the frame wide fading from the fill to nothing.
     const SDL_Color in{I.col.r, I.col.g, I.col.b, alpha8(I.alpha)};
     const SDL_Color outc{I.col.r, I.col.g, I.col.b, 0};
-    const double grow = 1.0 / std::max(1e-6, std::max(std::fabs(t.sx), std::fabs(t.sy)));
+    const double grow = I.frame_px() / std::max(1e-6, std::max(std::fabs(t.sx), std::fabs(t.sy)));
     std::vector<SDL_Vertex> v;
     std::vector<int> idx;
     v.reserve(2 * n);
@@ -735,10 +668,13 @@ void Gfx::draw_path(const std::vector<std::pair<double, double>>& pts, double wi
     I.record(std::move(r));
   }
   if (!I.raster || !I.ren || alpha8(I.alpha) == 0) return;
-  // A line finer than a pixel is drawn a pixel wide and as much fainter.
+  // A line finer than an output pixel is drawn a pixel wide and as much
+  // fainter; `px` is an output pixel in screen units.
+  const double px = 1 / I.out_scale();
   const double raw = width * std::max(std::fabs(t.sx), std::fabs(t.sy));
-  const double sw = std::max(1.0, raw);
-  const Uint8 a = alpha8(I.alpha * std::min(1.0, raw));
+  const double sw = std::max(px, raw);
+  const Uint8 a = alpha8(I.alpha * std::min(1.0, raw / px));
+  const double feather = I.frame_px();
   const SDL_Color c{I.col.r, I.col.g, I.col.b, a};
   std::vector<SDL_Vertex> v;
   std::vector<int> idx;
@@ -758,11 +694,10 @@ void Gfx::draw_path(const std::vector<std::pair<double, double>>& pts, double wi
     v.push_back({{float(x2 - nx), float(y2 - ny)}, c, {0, 0}});
     v.push_back({{float(x1 - nx), float(y1 - ny)}, c, {0, 0}});
     idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
-    if (!I.smooth || I.layer_f > 1) continue;
-    // Anti-aliased sides (a finer layer smooths them by itself): a pixel on each side fading to
-    // nothing.
+    if (!I.smooth) continue;
+    // Anti-aliased sides: a pixel of the frame on each side fading to nothing.
     const SDL_Color none{c.r, c.g, c.b, 0};
-    const double fx = ux * (sw / 2 + 1), fy = uy * (sw / 2 + 1);
+    const double fx = ux * (sw / 2 + feather), fy = uy * (sw / 2 + feather);
     const int e = static_cast<int>(v.size());
     v.push_back({{float(x1 + fx), float(y1 + fy)}, none, {0, 0}});
     v.push_back({{float(x2 + fx), float(y2 + fy)}, none, {0, 0}});
@@ -771,9 +706,8 @@ void Gfx::draw_path(const std::vector<std::pair<double, double>>& pts, double wi
     idx.insert(idx.end(), {b, e, e + 1, b, e + 1, b + 1, b + 3, b + 2, e + 2, b + 3, e + 2, e + 3});
   }
   if (idx.empty()) return;
-  const bool feather = I.smooth && I.layer_f == 1;
   SDL_SetRenderDrawBlendMode(I.ren,
-                             a == 255 && !feather ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                             a == 255 && !I.smooth ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(I.ren, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
                      static_cast<int>(idx.size()));
 }
@@ -784,7 +718,11 @@ void Gfx::begin_layer(int factor) {
   I.layer_f = 1;
   if (factor <= 1 || !I.raster || !I.ren) return;
   factor = factor >= 4 ? 4 : 2;
-  const int lw = I.w * factor, lh = I.h * factor;
+  // Finer than the output, not than the W x H area: the window may already
+  // show each unit over several pixels.
+  const SDL_FRect area = detail::area_on_output(I.ren);
+  const int lw = static_cast<int>(std::lround(area.w)) * factor;
+  const int lh = static_cast<int>(std::lround(area.h)) * factor;
   if (!I.layer || lw != I.layer_w || lh != I.layer_h) {
     for (SDL_Texture** t : {&I.layer, &I.layer_half})
       if (*t) {
@@ -802,7 +740,7 @@ void Gfx::begin_layer(int factor) {
     if (!I.layer_half) return;
   }
   if (SDL_SetRenderTarget(I.ren, I.layer) != 0) return;
-  SDL_RenderSetScale(I.ren, float(factor), float(factor));
+  SDL_RenderSetScale(I.ren, float(lw) / float(I.w), float(lh) / float(I.h));
   SDL_SetRenderDrawColor(I.ren, 0, 0, 0, 255);
   SDL_RenderClear(I.ren);
   I.layer_f = factor;
@@ -828,8 +766,8 @@ void Gfx::end_layer() {
     from = I.layer_half;
   }
   SDL_SetRenderTarget(I.ren, nullptr);
-  const SDL_Rect dst{0, 0, I.w, I.h};
-  SDL_RenderCopy(I.ren, from, nullptr, &dst);
+  const SDL_FRect dst = I.out_rect(0, 0, I.w, I.h);
+  SDL_RenderCopyF(I.ren, from, nullptr, &dst);
 }
 
 void Gfx::draw_radial(double x, double y, double r, const std::vector<RadialStop>& stops, double fx,
@@ -873,9 +811,9 @@ void Gfx::draw_radial(double x, double y, double r, const std::vector<RadialStop
     }
   }
   if (I.smooth) {
-    // Anti-aliased rim: one more pixel fading to nothing.
+    // Anti-aliased rim: one more pixel of the frame fading to nothing.
     const int rim = static_cast<int>(v.size()) - n;
-    const double grow = 1.0 / std::max(1e-6, std::max(std::fabs(t.sx), std::fabs(t.sy)));
+    const double grow = I.frame_px() / std::max(1e-6, std::max(std::fabs(t.sx), std::fabs(t.sy)));
     ring(r + grow, 0, colour(stops.back(), 0));
     const int base = rim + n;
     for (int i = 0; i < n; ++i) {

@@ -74,6 +74,14 @@ class Gfx {
   int height() const;
   /// Changes the drawing surface to W x H (start-up's view scaling).
   void resize(int w, int h);
+  /// Headless: rasterise frames at w x h physical pixels, the W x H area
+  /// scaled onto them as the desktop scales it into a full-screen window of
+  /// that size, so screenshots and pixels are what a player sees. Zero or
+  /// W x H itself draws 1:1. The desktop's output is its window.
+  void set_output_size(int w, int h);
+  /// Size in pixels of the frames drawn (the window, or the headless output).
+  int output_width() const;
+  int output_height() const;
 
   // --- sprites, by name, loaded on first use from the asset folder ---
   /// Id of a sprite; a missing or broken file is reported once and gets a stand-in.
@@ -169,10 +177,14 @@ class Gfx {
   void set_rasterize(bool on);
   bool rasterize() const;
 
-  /// PNG of the last finished frame.
+  /// PNG of the last finished frame, at the output's resolution.
   bool save_png(const std::filesystem::path& file);
-  /// Colour of a pixel of the last finished frame (tests).
+  /// Colour of the last finished frame under the centre of pixel (x, y) of
+  /// the W x H area (tests).
   Rgb pixel(int x, int y) const;
+  /// Colour of pixel (x, y) of the last finished frame at the output's
+  /// resolution (tests).
+  Rgb output_pixel(int x, int y) const;
   /// Desktop: read every finished frame back before presenting it, so that
   /// save_png and pixel see it (one read-back per frame). Headless frames are
   /// always kept.

@@ -81,13 +81,12 @@ GfxSprite* Gfx::Impl::sprite_at(int id) {
 
 void Gfx::Impl::copy(SDL_Texture* tex, const SDL_Rect& src, double x, double y, double w, double h,
                      Rgb tint, double a) {
-  const int x0 = edge(x), y0 = edge(y), x1 = edge(x + w), y1 = edge(y + h);
-  if (x1 <= x0 || y1 <= y0) return;
-  const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+  const SDL_FRect dst = out_rect(x, y, x + w, y + h);
+  if (dst.w <= 0 || dst.h <= 0) return;
   SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(tex, alpha8(a));
   apply_scale_mode(tex);
-  SDL_RenderCopy(ren, tex, &src, &dst);
+  SDL_RenderCopyF(ren, tex, &src, &dst);
 }
 
 // ---------------------------------------------------------------- sprites
@@ -176,12 +175,9 @@ void Gfx::draw_sprite(int spr, int frame, double x, double y, double xscale, dou
     I.copy(tex, src, px - ox, py - oy, inf.w * aw, inf.h * ah, tint, alpha);
     return;
   }
-  const int x0 = edge(px - ox), y0 = edge(py - oy);
-  const int x1 = edge(px - ox + inf.w * aw), y1 = edge(py - oy + inf.h * ah);
-  if (x1 <= x0 || y1 <= y0) return;
-  const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
-  const SDL_Point centre{static_cast<int>(std::lround(px)) - x0,
-                         static_cast<int>(std::lround(py)) - y0};
+  const SDL_FRect dst = I.out_rect(px - ox, py - oy, px - ox + inf.w * aw, py - oy + inf.h * ah);
+  if (dst.w <= 0 || dst.h <= 0) return;
+  const SDL_FPoint centre{float(px - dst.x), float(py - dst.y)};
   int flip = SDL_FLIP_NONE;
   if (sx < 0) flip |= SDL_FLIP_HORIZONTAL;
   if (sy < 0) flip |= SDL_FLIP_VERTICAL;
@@ -189,7 +185,7 @@ void Gfx::draw_sprite(int spr, int frame, double x, double y, double xscale, dou
   SDL_SetTextureAlphaMod(tex, alpha8(alpha));
   I.apply_scale_mode(tex);
   // Our angles turn counter-clockwise on screen, SDL's clockwise.
-  SDL_RenderCopyEx(I.ren, tex, &src, &dst, -ang, &centre, static_cast<SDL_RendererFlip>(flip));
+  SDL_RenderCopyExF(I.ren, tex, &src, &dst, -ang, &centre, static_cast<SDL_RendererFlip>(flip));
 }
 
 void Gfx::draw_sprite_part(int spr, int frame, double left, double top, double w, double h,

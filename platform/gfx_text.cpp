@@ -15,7 +15,6 @@
 namespace ok {
 
 using detail::alpha8;
-using detail::edge;
 
 namespace {
 
@@ -86,11 +85,13 @@ detail::GfxFont* Gfx::Impl::font_for(FontId id) {
   if (!f.tried) {
     f.tried = true;
     read_fonts();
-    if (ttf) f.font = TTF_OpenFont(font_files[i].c_str(), font_sizes[i]);
+    f.file = font_files[i];
+    if (ttf) f.font = TTF_OpenFont(f.file.c_str(), font_sizes[i]);
     if (!f.font) {
       report(kFontNames[i]);
       // Fall back to the default font rather than drawing nothing.
-      if (ttf && id != FontId::Def) f.font = TTF_OpenFont(font_files[0].c_str(), font_sizes[i]);
+      f.file = font_files[0];
+      if (ttf && id != FontId::Def) f.font = TTF_OpenFont(f.file.c_str(), font_sizes[i]);
     }
     f.skip = f.font ? TTF_FontLineSkip(f.font) : font_sizes[i] * 7 / 6;
   }
@@ -101,6 +102,7 @@ void Gfx::Impl::close_fonts() {
   drop_text_cache();
   for (auto& f : fonts) {
     if (f.font) TTF_CloseFont(f.font);
+    if (f.sized) TTF_CloseFont(f.sized);
     f = {};
   }
 }
@@ -112,10 +114,20 @@ void Gfx::Impl::drop_text_cache() {
   text_lru.clear();
 }
 
-const detail::TextTex* Gfx::Impl::text_texture(FontId id, const std::string& line) {
+namespace {
+
+// Sizes are set in points at 18 dots per inch: a quarter pixel each.
+constexpr unsigned kQuarterDpi = 18;
+// Glyphs are made up to 512 pixels high; larger text is scaled up from them.
+constexpr long kMaxQuarterPx = 2048;
+
+}  // namespace
+
+const detail::TextTex* Gfx::Impl::text_texture(FontId id, const std::string& line, int quarter_px) {
   std::string key;
-  key.reserve(line.size() + 2);
+  key.reserve(line.size() + 8);
   key.push_back(static_cast<char>('0' + fidx(id)));
+  key += std::to_string(quarter_px);
   key.push_back('\x01');
   key += line;
   if (auto it = text_cache.find(key); it != text_cache.end()) {
@@ -124,14 +136,35 @@ const detail::TextTex* Gfx::Impl::text_texture(FontId id, const std::string& lin
   }
   detail::GfxFont* f = font_for(id);
   if (!f || !f->font || !ren) return nullptr;
-  SDL_Surface* s = TTF_RenderUTF8_Blended(f->font, line.c_str(), SDL_Color{255, 255, 255, 255});
+  TTF_Font* face = f->font;
+  if (quarter_px > 0) {
+    if (!f->sized) {
+      f->sized = TTF_OpenFontDPI(f->file.c_str(), quarter_px, kQuarterDpi, kQuarterDpi);
+      // Light hinting keeps the glyphs' shapes (Hangul strokes are close
+      // together) while lining them up on the pixel rows.
+      if (f->sized) TTF_SetFontHinting(f->sized, TTF_HINTING_LIGHT);
+    } else if (f->sized_q != quarter_px) {
+      TTF_SetFontSizeDPI(f->sized, quarter_px, kQuarterDpi, kQuarterDpi);
+    }
+    if (f->sized) {
+      f->sized_q = quarter_px;
+      face = f->sized;
+    }
+  }
+  SDL_Surface* s = TTF_RenderUTF8_Blended(face, line.c_str(), SDL_Color{255, 255, 255, 255});
   if (!s) return nullptr;
   SDL_Texture* tex = SDL_CreateTextureFromSurface(ren, s);
   const int w = s->w, h = s->h;
   SDL_FreeSurface(s);
   if (!tex) return nullptr;
+  int base_w = w, base_h = h;
+  if (face != f->font) {
+    base_h = TTF_FontHeight(f->font);
+    if (TTF_SizeUTF8(f->font, line.c_str(), &base_w, nullptr) != 0) base_w = w;
+  }
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  // Text is drawn scaled down a lot (0.25 is common): always filter it.
+  // What is left of the scale (a fraction of a pixel, or a text squeezed to
+  // fit) is filtered.
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
   while (text_cache.size() >= kTextCacheCap && !text_lru.empty()) {
     auto old = text_cache.find(text_lru.back());
@@ -142,7 +175,7 @@ const detail::TextTex* Gfx::Impl::text_texture(FontId id, const std::string& lin
     text_lru.pop_back();
   }
   text_lru.push_front(key);
-  detail::TextTex t{tex, w, h, text_lru.begin()};
+  detail::TextTex t{tex, w, h, base_w, base_h, text_lru.begin()};
   return &text_cache.emplace(std::move(key), t).first->second;
 }
 
@@ -226,32 +259,56 @@ void Gfx::draw_text(double x, double y, std::string_view text, double xscale, do
   int flip = SDL_FLIP_NONE;
   if (sx < 0) flip |= SDL_FLIP_HORIZONTAL;
   if (sy < 0) flip |= SDL_FLIP_VERTICAL;
+  // Output pixels per unit of the pass: the window's (or the headless
+  // output's) scale, or a supersampled layer's.
+  float osx = 1, osy = 1;
+  SDL_RenderGetScale(I.ren, &osx, &osy);
+  // Glyphs are made at the height a line lands on the output, to a quarter
+  // pixel, so small text stays crisp on a large window.
+  const double base = I.font_sizes[fidx(I.font)];
+  const double out_px = base * ah * osy;
+  int quarter = static_cast<int>(std::clamp(std::lround(out_px * 4), 4L, kMaxQuarterPx));
+  if (quarter == std::lround(base * 4)) quarter = 0;
+  const double made_px = quarter > 0 ? quarter / 4.0 : base;
+  const double fit_y = out_px / made_px, fit_x = fit_y * (aw * osx) / (ah * osy);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].empty()) continue;
-    const detail::TextTex* tt = I.text_texture(I.font, std::string(lines[i]));
+    const detail::TextTex* tt = I.text_texture(I.font, std::string(lines[i]), quarter);
     if (!tt) continue;
     double left = 0;
-    if (I.halign == HAlign::Center) left = -tt->w / 2.0;
-    if (I.halign == HAlign::Right) left = -tt->w;
-    // Line box relative to the anchor, in unscaled font pixels; a negative
+    if (I.halign == HAlign::Center) left = -tt->base_w / 2.0;
+    if (I.halign == HAlign::Right) left = -tt->base_w;
+    // Line box relative to the anchor, in base-size font pixels; a negative
     // scale mirrors it about the anchor.
     double lx = left, ly = top + skip * double(i);
-    if (sx < 0) lx = -(lx + tt->w);
-    if (sy < 0) ly = -(ly + tt->h);
-    const double dx = px + lx * aw, dy = py + ly * ah;
-    const int x0 = edge(dx), y0 = edge(dy);
-    const int x1 = edge(dx + tt->w * aw), y1 = edge(dy + tt->h * ah);
-    if (x1 <= x0 || y1 <= y0) continue;
-    const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+    if (sx < 0) lx = -(lx + tt->base_w);
+    if (sy < 0) ly = -(ly + tt->base_h);
+    // The box on the output; the glyphs made for it sit at its aligned side.
+    const double bx = (px + lx * aw) * osx, by = (py + ly * ah) * osy;
+    const double bw = tt->base_w * aw * osx, bh = tt->base_h * ah * osy;
+    const int dw = static_cast<int>(std::lround(tt->w * fit_x));
+    const int dh = static_cast<int>(std::lround(tt->h * fit_y));
+    if (dw <= 0 || dh <= 0) continue;
+    const bool from_right = (I.halign == HAlign::Right) != (sx < 0);
+    double ox = bx;
+    if (I.halign == HAlign::Center)
+      ox = bx + (bw - dw) / 2;
+    else if (from_right)
+      ox = bx + bw - dw;
+    const double oy = sy < 0 ? by + bh - dh : by;
+    // Whole output pixels, so glyphs made at their size are copied 1:1; the
+    // quarter keeps the renderer's rounding down on the same pixel.
+    const double x0 = std::round(ox), y0 = std::round(oy);
+    const SDL_FRect dst{float((x0 + 0.25) / osx), float((y0 + 0.25) / osy),
+                        float((dw + 0.25) / osx), float((dh + 0.25) / osy)};
     SDL_SetTextureColorMod(tt->tex, I.col.r, I.col.g, I.col.b);
     SDL_SetTextureAlphaMod(tt->tex, alpha8(I.alpha));
     if (ang == 0 && flip == SDL_FLIP_NONE) {
-      SDL_RenderCopy(I.ren, tt->tex, nullptr, &dst);
+      SDL_RenderCopyF(I.ren, tt->tex, nullptr, &dst);
     } else {
-      const SDL_Point centre{static_cast<int>(std::lround(px)) - x0,
-                             static_cast<int>(std::lround(py)) - y0};
-      SDL_RenderCopyEx(I.ren, tt->tex, nullptr, &dst, -ang, &centre,
-                       static_cast<SDL_RendererFlip>(flip));
+      const SDL_FPoint centre{float(px - dst.x), float(py - dst.y)};
+      SDL_RenderCopyExF(I.ren, tt->tex, nullptr, &dst, -ang, &centre,
+                        static_cast<SDL_RendererFlip>(flip));
     }
   }
 }

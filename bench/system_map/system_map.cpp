@@ -1,8 +1,9 @@
 // What the anti-aliasing option costs on the system screen: one whole frame
 // of the screen zoomed in on the solar system, rasterised by the software
-// renderer at 800 x 450, with the option at Low (shapes drawn straight to
-// the frame, the baseline), Medium (a layer twice as fine) and High (four
-// times as fine).
+// renderer with the option at Low (shapes drawn straight to the frame, the
+// baseline), Medium (edges feathered over a pixel) and High (a layer twice
+// as fine as the output, averaged down), on an 800 x 450 output and on a
+// 1920 x 1080 one (the area scaled onto it as a full-screen window shows it).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -20,7 +21,7 @@ namespace {
 
 using namespace ok;
 
-void run(benchmark::State& st, double aa) {
+void SystemScreenFrame(benchmark::State& st, double aa, int out_w, int out_h) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   const auto dir = std::filesystem::temp_directory_path() /
@@ -49,6 +50,7 @@ void run(benchmark::State& st, double aa) {
     def.name = "rm_system";
     def.create = [] { engine().create<SysSystem>(0, 0); };
     e.add_room(std::move(def));
+    e.gfx().set_output_size(out_w, out_h);
     e.gfx().set_rasterize(false);
     e.start("rm_system");
     // Fly in on the solar system, as a tap on it does, until the camera rests.
@@ -63,19 +65,16 @@ void run(benchmark::State& st, double aa) {
   std::filesystem::remove_all(dir);
 }
 
-void BM_SystemScreenFrameAaLow(benchmark::State& st) {
-  run(st, 0);
-}
-void BM_SystemScreenFrameAaMedium(benchmark::State& st) {
-  run(st, 0.5);
-}
-void BM_SystemScreenFrameAaHigh(benchmark::State& st) {
-  run(st, 1);
-}
-
-BENCHMARK(BM_SystemScreenFrameAaLow)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SystemScreenFrameAaMedium)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SystemScreenFrameAaHigh)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SystemScreenFrame, AaLow_800x450, 0.0, 800, 450)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SystemScreenFrame, AaMedium_800x450, 0.5, 800, 450)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SystemScreenFrame, AaHigh_800x450, 1.0, 800, 450)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SystemScreenFrame, AaLow_1920x1080, 0.0, 1920, 1080)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SystemScreenFrame, AaMedium_1920x1080, 0.5, 1920, 1080)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SystemScreenFrame, AaHigh_1920x1080, 1.0, 1920, 1080)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

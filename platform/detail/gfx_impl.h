@@ -45,14 +45,20 @@ struct GfxImage {
 };
 
 struct GfxFont {
-  TTF_Font* font = nullptr;
+  TTF_Font* font = nullptr;  ///< at the base size: measures every text
   bool tried = false;
-  int skip = 0;  ///< line height in pixels at the base size
+  int skip = 0;                ///< line height in pixels at the base size
+  std::filesystem::path file;  ///< the file `font` came from
+  /// The same face at the size a line lands on the output, so text is drawn
+  /// from glyphs made at that size rather than shrunk from the base size.
+  TTF_Font* sized = nullptr;
+  int sized_q = 0;  ///< its size in quarter pixels
 };
 
 struct TextTex {
   SDL_Texture* tex = nullptr;
   int w = 0, h = 0;
+  int base_w = 0, base_h = 0;  ///< the line's size at the font's base size
   std::list<std::string>::iterator lru;
 };
 
@@ -77,6 +83,15 @@ inline Uint8 alpha8(double a) {
   return static_cast<Uint8>(std::lround(a * 255));
 }
 
+/// The W x H area's rectangle in output pixels (inside the letterbox bars).
+inline SDL_FRect area_on_output(SDL_Renderer* ren) {
+  SDL_Rect vp;
+  SDL_RenderGetViewport(ren, &vp);
+  float sx = 1, sy = 1;
+  SDL_RenderGetScale(ren, &sx, &sy);
+  return {vp.x * sx, vp.y * sy, vp.w * sx, vp.h * sy};
+}
+
 }  // namespace ok::detail
 
 namespace ok {
@@ -92,6 +107,8 @@ struct Gfx::Impl {
   SDL_Surface* kept = nullptr;    ///< desktop: the last frame read back
   bool keep_frames = false;
   int w = 800, h = 450;
+  int out_w = 0, out_h = 0;        ///< headless output asked for; 0 draws 1:1
+  SDL_FRect area{0, 0, 800, 450};  ///< the W x H area in the last frame's pixels
 
   detail::Xform xf;
   Rgb col = kWhite;
@@ -139,7 +156,11 @@ struct Gfx::Impl {
   static constexpr std::size_t kTextCacheCap = 256;
 
   // gfx.cpp
+  /// The headless surface at the output size, W x H scaled onto it.
   bool make_target(std::string* error);
+  /// make_target again after a size change, reporting a failure.
+  void remake_target();
+
   // gfx_renderer.cpp: the window's renderer as cfg.renderer asks (sets ren and chosen).
   bool make_window_renderer(std::string* error);
   void destroy_textures();
@@ -154,12 +175,28 @@ struct Gfx::Impl {
   /// A record of a sprite frame in a tint and opacity of its own.
   DrawRecord sprite_rec(const detail::GfxSprite& s, int frame, Rgb tint, double opacity) const;
   void use_draw_colour();
+  /// Output pixels per screen unit: the window's or headless output's scale,
+  /// or a supersampled layer's.
+  double out_scale() const;
+  /// A pixel of the finished frame in screen units (in a supersampled layer,
+  /// `layer_f` of the layer's): how far smoothed edges fade out.
+  double frame_px() const;
+  /// The span [x1, x2) x [y1, y2) of the pass, its edges on whole output
+  /// pixels (so neighbours meet with no gap or overlap), as the renderer
+  /// takes it; empty when it covers no pixel, unless `at_least_1`.
+  SDL_FRect out_rect(double x1, double y1, double x2, double y2, bool at_least_1 = false) const;
   void fill_px(double x1, double y1, double x2, double y2);
   void line_px(double x1, double y1, double x2, double y2, double width);
   void polygon_fill(const std::vector<SDL_FPoint>& pts, SDL_FPoint centre);
   void polyline(const std::vector<SDL_FPoint>& pts, bool closed);
   SDL_Texture* texture_of(SDL_Surface* surf, SDL_Texture*& tex);
   void apply_scale_mode(SDL_Texture* tex) const;
+
+  // gfx_output.cpp
+  /// The last finished frame: the headless surface, or the desktop's read-back.
+  SDL_Surface* frame() const;
+  /// Where the centre of pixel (x, y) of the W x H area lies in frame().
+  SDL_Point frame_point(int x, int y) const;
 
   // gfx_sprites.cpp
   detail::GfxSprite* sprite_at(int id);
@@ -171,7 +208,8 @@ struct Gfx::Impl {
   // gfx_text.cpp
   detail::GfxFont* font_for(FontId id);
   void read_fonts();
-  const detail::TextTex* text_texture(FontId id, const std::string& line);
+  /// The line rendered white at `quarter_px` / 4 pixels high (0: the base size).
+  const detail::TextTex* text_texture(FontId id, const std::string& line, int quarter_px);
   void drop_text_cache();
   void close_fonts();
 };

@@ -343,7 +343,8 @@ TEST_F(SystemTest, AntiAliasingLevelsDrawTheMapVisiblyDifferently) {
     long hard_steps = 0;
   };
   std::vector<Shot> shots{{0, {}}, {0.5, {}}, {1, {}}};
-  const int w = e().gfx().width(), hgt = e().gfx().height();
+  // Every pixel of the frame as the window shows it.
+  const int w = e().gfx().output_width(), hgt = e().gfx().output_height();
   for (Shot& s : shots) {
     SCOPED_TRACE(s.aa);
     new_profile();
@@ -357,27 +358,34 @@ TEST_F(SystemTest, AntiAliasingLevelsDrawTheMapVisiblyDifferently) {
     fly_in();
     h.run_drawn();
     for (int y = 0; y < hgt; ++y)
-      for (int x = 0; x < w; ++x) s.px.push_back(e().gfx().pixel(x, y));
-    // Neighbours that jump by more than half the range: hard, stair-stepped edges.
-    auto jump = [](Rgb a, Rgb b) {
-      return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 192;
-    };
-    for (int y = 0; y + 1 < hgt; ++y)
-      for (int x = 0; x + 1 < w; ++x) {
-        const Rgb c = s.px[y * w + x];
-        s.hard_steps += jump(c, s.px[y * w + x + 1]) + jump(c, s.px[(y + 1) * w + x]);
-      }
+      for (int x = 0; x < w; ++x) s.px.push_back(e().gfx().output_pixel(x, y));
   }
+  auto apart = [](Rgb p, Rgb q, int by) {
+    return std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > by;
+  };
   auto differing = [&](const Shot& a, const Shot& b) {
     long n = 0;
-    for (std::size_t i = 0; i < a.px.size(); ++i) {
-      const Rgb p = a.px[i], q = b.px[i];
-      n += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 24;
-    }
+    for (std::size_t i = 0; i < a.px.size(); ++i) n += apart(a.px[i], b.px[i], 24);
     return n;
   };
   const long low_medium = differing(shots[0], shots[1]);
   const long medium_high = differing(shots[1], shots[2]);
+  // The shapes' edges: where smoothing changed Low's picture, a pixel around.
+  // (The stars behind are pictures, filtered the same at every level.)
+  std::vector<char> edges(shots[0].px.size(), 0);
+  for (int y = 1; y + 1 < hgt; ++y)
+    for (int x = 1; x + 1 < w; ++x)
+      if (apart(shots[0].px[y * w + x], shots[1].px[y * w + x], 24))
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) edges[(y + dy) * w + x + dx] = 1;
+  // Neighbours there that jump by more than a quarter of the range: stair steps.
+  for (Shot& s : shots)
+    for (int y = 0; y + 1 < hgt; ++y)
+      for (int x = 0; x + 1 < w; ++x) {
+        if (!edges[y * w + x]) continue;
+        const Rgb c = s.px[y * w + x];
+        s.hard_steps += apart(c, s.px[y * w + x + 1], 192) + apart(c, s.px[(y + 1) * w + x], 192);
+      }
   std::printf("differing pixels: low/medium %ld, medium/high %ld; hard steps %ld, %ld, %ld\n",
               low_medium, medium_high, shots[0].hard_steps, shots[1].hard_steps,
               shots[2].hard_steps);

@@ -632,7 +632,7 @@ TEST_F(GfxTest, ResizeKeepsSpritesAndImagesDrawable) {
   g_.flush_texture_cache();
   frame();
   g_.draw_sprite(spr, 1, 10, 10);
-  g_.draw_text(0, 0, "GOAL", 0.25, 0.25);
+  g_.draw_text(40, 20, "GOAL", 0.25, 0.25);  // clear of the sprite
   g_.end_frame();
   EXPECT_EQ(g_.pixel(10, 10), kBlue);
 }
