@@ -257,6 +257,12 @@ void Engine::apply_input() {
         dialog_input.apply(e);
         input_.apply(e);
         break;
+      case K::KeyUp:
+        // A key let go reaches both records: one pressed to close a dialog is
+        // released after it closed, and the next dialog must see it pressed anew.
+        dialog_input.apply(e);
+        input_.apply(e);
+        break;
       default:
         if (modal)
           dialog_input.apply(e);

@@ -921,48 +921,67 @@ bool has(const nlohmann::json& list, const std::string& item) {
   return std::any_of(list.begin(), list.end(), [&](const nlohmann::json& v) { return v == item; });
 }
 
+// The same first run three ways: by touch, by the keyboard alone and by a
+// gamepad alone (nickname on the on-screen keyboard, menus by the focus ring,
+// the pause menu visited on the way).
 TEST(TutorialScript, AFreshSaveThroughTheWholeTutorialToTheReward) {
-  TempDir dir;
-  ASSERT_EQ(run_game(dir.path(), "--script '" OK_SOURCE_DIR "/tests/scripts/tutorial_full.txt'"),
-            0);
-  struct Step {
-    const char* dump;
-    const char* room;
-    int tuto;
+  struct Way {
+    const char* script;
+    bool visits_pause;
   };
-  for (const Step s :
-       {Step{"01_lobby", "rm_lobby", 0}, Step{"02_system", "rm_system", 0},
-        Step{"03_level_chosen", "rm_planet", 1}, Step{"04_match", "rm_ingame", 2},
-        Step{"05_goal_lesson", "rm_ingame", 7}, Step{"06_scoreboard_lesson", "rm_ingame", 9},
-        Step{"07_result", "rm_result", 11}, Step{"08_planet", "rm_planet", 12},
-        Step{"09_reward", "rm_planet", 13}}) {
-    SCOPED_TRACE(s.dump);
-    const auto d = read_dump(dir.path() / (std::string(s.dump) + ".json"));
-    EXPECT_EQ(d["room"], s.room);
-    EXPECT_EQ(d["state"]["tuto"], s.tuto);
+  for (const Way way : {Way{"tutorial_full.txt", false}, Way{"tutorial_keys.txt", true},
+                        Way{"tutorial_pad.txt", true}}) {
+    SCOPED_TRACE(way.script);
+    TempDir dir;
+    ASSERT_EQ(run_game(dir.path(), std::string("--script '" OK_SOURCE_DIR "/tests/scripts/") +
+                                       way.script + "'"),
+              0);
+    struct Step {
+      const char* dump;
+      const char* room;
+      int tuto;
+    };
+    for (const Step s :
+         {Step{"01_lobby", "rm_lobby", 0}, Step{"02_system", "rm_system", 0},
+          Step{"03_level_chosen", "rm_planet", 1}, Step{"04_match", "rm_ingame", 2},
+          Step{"05_goal_lesson", "rm_ingame", 7}, Step{"06_scoreboard_lesson", "rm_ingame", 9},
+          Step{"07_result", "rm_result", 11}, Step{"08_planet", "rm_planet", 12},
+          Step{"09_reward", "rm_planet", 13}}) {
+      SCOPED_TRACE(s.dump);
+      const auto d = read_dump(dir.path() / (std::string(s.dump) + ".json"));
+      EXPECT_EQ(d["room"], s.room);
+      EXPECT_EQ(d["state"]["tuto"], s.tuto);
+    }
+    const auto system = read_dump(dir.path() / "02_system.json");
+    EXPECT_EQ(system["state"]["nick"], "Nova7");
+    EXPECT_TRUE(system["dialogs_open"].empty());
+    if (way.visits_pause) {
+      // Paused: nothing moves between two dumps, and the match then goes on.
+      const auto a = read_dump(dir.path() / "04a_paused.json");
+      const auto b = read_dump(dir.path() / "04b_paused.json");
+      EXPECT_EQ(a["room"], "rm_ingame");
+      EXPECT_EQ(a["bodies"], b["bodies"]);
+    }
+
+    // The tutorial match pays like any other; the reward comes on top.
+    const auto result = read_dump(dir.path() / "07_result.json");
+    const std::int64_t reward = result["state"]["reward"].get<double>();
+    EXPECT_GT(reward, 0);
+    EXPECT_EQ(result["state"]["money"], reward);
+    const auto end = read_dump(dir.path() / "10_end.json");
+    EXPECT_EQ(end["state"]["tuto"], 13);
+    EXPECT_EQ(end["state"]["money"], reward + 50);
+    EXPECT_TRUE(has(end["messages"], "Tutorial Complete: 50 Meteor got it!"));
+    EXPECT_TRUE(has(end["sounds"], "snd_coin"));
+    EXPECT_TRUE(end["dialogs_open"].empty());
+
+    // The next run finds the tutorial complete on disk.
+    ASSERT_EQ(run_game(dir.path(), "--frames 300 --dump-state again.json"), 0);
+    const auto again = read_dump(dir.path() / "again.json");
+    EXPECT_EQ(again["room"], "rm_lobby");
+    EXPECT_EQ(again["state"]["tuto"], 13);
+    EXPECT_EQ(again["state"]["money"], reward + 50);
   }
-  const auto lobby = read_dump(dir.path() / "01_lobby.json");
-  EXPECT_EQ(lobby["state"]["nick"], "Nova7");
-  EXPECT_TRUE(lobby["dialogs_open"].empty());
-
-  // The tutorial match pays like any other; the reward comes on top.
-  const auto result = read_dump(dir.path() / "07_result.json");
-  const std::int64_t reward = result["state"]["reward"].get<double>();
-  EXPECT_GT(reward, 0);
-  EXPECT_EQ(result["state"]["money"], reward);
-  const auto end = read_dump(dir.path() / "10_end.json");
-  EXPECT_EQ(end["state"]["tuto"], 13);
-  EXPECT_EQ(end["state"]["money"], reward + 50);
-  EXPECT_TRUE(has(end["messages"], "Tutorial Complete: 50 Meteor got it!"));
-  EXPECT_TRUE(has(end["sounds"], "snd_coin"));
-  EXPECT_TRUE(end["dialogs_open"].empty());
-
-  // The next run finds the tutorial complete on disk.
-  ASSERT_EQ(run_game(dir.path(), "--frames 300 --dump-state again.json"), 0);
-  const auto again = read_dump(dir.path() / "again.json");
-  EXPECT_EQ(again["room"], "rm_lobby");
-  EXPECT_EQ(again["state"]["tuto"], 13);
-  EXPECT_EQ(again["state"]["money"], reward + 50);
 }
 
 }  // namespace

@@ -409,6 +409,26 @@ TEST(Dialogs, ModalWhileOpenAndAnswersCarryTheirHandle) {
   EXPECT_FALSE(e.dialogs().any_open());
 }
 
+TEST(Dialogs, EnterThatClosedOneDialogClosesTheNextToo) {
+  test::HeadlessEngine h;
+  Engine& e = h.engine();
+  add_room(e, "r", [] {});
+  e.start("r");
+  auto& a = e.create<Asker>(0, 0);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    // Released only after the dialog it closed is gone.
+    a.handle = i == 0 ? e.dialogs().text_entry("Name?", "Ace7") : e.dialogs().message("Hi");
+    h.run(1);
+    h.key_down(Key::Enter);
+    h.run(1);
+    EXPECT_FALSE(e.dialogs().any_open());
+    EXPECT_EQ(a.got.handle, a.handle);
+    h.key_up(Key::Enter);
+    h.run(1);
+  }
+}
+
 TEST(Dialogs, ScriptedAnswersGoToTheOldestOfTheirKind) {
   test::HeadlessEngine h;
   Engine& e = h.engine();
