@@ -9,7 +9,9 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/wiring.h"
 #include "campaign/planet_select.h"
@@ -923,15 +925,34 @@ bool has(const nlohmann::json& list, const std::string& item) {
 
 // The same first run three ways: by touch, by the keyboard alone and by a
 // gamepad alone (nickname on the on-screen keyboard, menus by the focus ring,
-// the pause menu visited on the way).
+// the pause menu visited in the match).
 TEST(TutorialScript, AFreshSaveThroughTheWholeTutorialToTheReward) {
   struct Way {
     const char* script;
     bool visits_pause;
+    std::vector<std::string> inputs;  // the only input commands it may use; empty: any
   };
-  for (const Way way : {Way{"tutorial_full.txt", false}, Way{"tutorial_keys.txt", true},
-                        Way{"tutorial_pad.txt", true}}) {
+  const std::vector<std::string> always = {"dump", "screenshot", "quit"};
+  for (const Way& way : {Way{"tutorial_full.txt", false, {}},
+                         Way{"tutorial_keys.txt", true, {"key_down", "key_up", "type"}},
+                         Way{"tutorial_pad.txt", true, {"pad_add", "pad_button", "pad_axis"}}}) {
     SCOPED_TRACE(way.script);
+    if (!way.inputs.empty()) {
+      std::ifstream in(std::string(OK_SOURCE_DIR "/tests/scripts/") + way.script);
+      ASSERT_TRUE(in);
+      int lines = 0;
+      for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string frame, cmd;
+        words >> frame >> cmd;
+        EXPECT_TRUE(std::count(way.inputs.begin(), way.inputs.end(), cmd) +
+                    std::count(always.begin(), always.end(), cmd))
+            << line;
+        ++lines;
+      }
+      EXPECT_GT(lines, 100);
+    }
     TempDir dir;
     ASSERT_EQ(run_game(dir.path(), std::string("--script '" OK_SOURCE_DIR "/tests/scripts/") +
                                        way.script + "'"),
@@ -956,11 +977,17 @@ TEST(TutorialScript, AFreshSaveThroughTheWholeTutorialToTheReward) {
     EXPECT_EQ(system["state"]["nick"], "Nova7");
     EXPECT_TRUE(system["dialogs_open"].empty());
     if (way.visits_pause) {
-      // Paused: nothing moves between two dumps, and the match then goes on.
-      const auto a = read_dump(dir.path() / "04a_paused.json");
-      const auto b = read_dump(dir.path() / "04b_paused.json");
+      // Paused in the goal lesson with the bodies on the move: nothing moves
+      // between two dumps in the pause menu, and after CONTINUE the lesson goes on.
+      const auto a = read_dump(dir.path() / "05a_paused.json");
+      const auto b = read_dump(dir.path() / "05b_paused.json");
       EXPECT_EQ(a["room"], "rm_ingame");
+      EXPECT_EQ(a["state"]["tuto"], 7);
       EXPECT_EQ(a["bodies"], b["bodies"]);
+      EXPECT_EQ(a["state"], b["state"]);
+      EXPECT_TRUE(std::any_of(a["bodies"].begin(), a["bodies"].end(), [](const nlohmann::json& v) {
+        return std::hypot(v["vx"].get<double>(), v["vy"].get<double>()) > 1;
+      }));
     }
 
     // The tutorial match pays like any other; the reward comes on top.

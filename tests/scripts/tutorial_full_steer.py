@@ -14,7 +14,8 @@ screens makes the committed script drift:
     tests/scripts/tutorial_full_steer.py BUILD/orbitkick tests/scripts/tutorial_keys.txt keys
     tests/scripts/tutorial_full_steer.py BUILD/orbitkick tests/scripts/tutorial_pad.txt pad
 
-It takes a few minutes (the script is replayed from frame 1 for every decision).
+It takes a few minutes: a run of the binary goes ahead with the inputs as they
+stand, so the script is replayed only where the inputs change.
 """
 import json
 import math
@@ -30,6 +31,10 @@ SHOT = (701, 350)  # the shot button (joystick on the left)
 JOY = (99, 351)  # the joystick's base
 TAB = (400, 29)  # the scoreboard tab
 RESULT_FIRST = (751, 401)  # the result screen's first button
+GOAL = (2100, 625)  # where a shot flies
+CHARGE_FROM, SHOT_FROM = 500, 300  # the ball's distance off the goal
+SHOT_CHARGE = 9  # frames of charge (the gauge fills by ten a frame to 60)
+LOOKAHEAD = 150  # frames a run goes ahead of the last input
 
 # Start-up, the lobby's nickname and mode panel, EASY, the system screen's
 # flight, JOIN, the level button and VS.
@@ -74,15 +79,11 @@ def buttons(frame, *names, gap=3):
 KEY_MENUS = ([(250, "type Nova7")] + presses(252, "Enter") + presses(270, "Enter") +
              presses(280, "Enter") + presses(300, "Left") + presses(470, "Enter") +
              presses(490, "Tab", "Enter") + presses(505, "Tab", "Tab", "Tab", "Tab", "Tab") +
-             presses(520, "Enter") +
-             # The pause menu: Escape, and Enter on CONTINUE where its focus starts.
-             presses(540, "Escape") + [(546, "dump 04a_paused.json"), (552, "dump 04b_paused.json"),
-                                      (552, "screenshot pause_keys.png")] +
-             presses(560, "Enter"))
+             presses(520, "Enter"))
 # And by gamepad: "Nova7" on the on-screen keyboard (the D-pad walks it, A
 # types, the Shift key switches to lower case, Start confirms), A on the mode
 # panel and EASY, the D-pad's left flies to the solar system, A on JOIN, the
-# stick walks to level 1 and back to VS; Start pauses the match and A goes on.
+# stick walks to level 1 and back to VS.
 PAD_MENUS = ([(10, "pad_add"), (244, "screenshot osk_pad.png")] +
              buttons(245, "dpdown", "dpright", "dpright", "dpright", "a",
                      "dpdown", "dpdown", "dpdown", "a",
@@ -93,13 +94,13 @@ PAD_MENUS = ([(10, "pad_add"), (244, "screenshot osk_pad.png")] +
                      gap=2) +
              buttons(320, "a") + buttons(330, "a") + buttons(350, "dpleft") + buttons(520, "a") +
              buttons(540, "stick:left", "stick:left", "stick:left", "a") +
-             buttons(560, "stick:right", "stick:right", "stick:right") + buttons(575, "a") +
-             buttons(600, "start") + [(606, "dump 04a_paused.json"), (612, "dump 04b_paused.json"),
-                                      (612, "screenshot pause_pad.png")] +
-             buttons(620, "a"))
+             buttons(560, "stick:right", "stick:right", "stick:right") + buttons(575, "a"))
 MODES = {"touch": MENUS, "keys": KEY_MENUS, "pad": PAD_MENUS}
-# The first frame of the match after its opening fade (and the pause visit).
-MATCH_FROM = {"touch": 585, "keys": 585, "pad": 660}
+# The first frame of the match after its opening fade.
+MATCH_FROM = {"touch": 585, "keys": 585, "pad": 640}
+# The pause menu, visited in the goal lesson while the bodies move: the key or
+# button that opens it, the one that presses CONTINUE (where its focus starts).
+PAUSE = {"keys": ("Escape", "Enter"), "pad": ("start", "a")}
 # Where a state dump goes: the first frame showing (room, tuto), plus a few.
 MILESTONES = [
     (("rm_lobby", 0), "01_lobby"),
@@ -135,6 +136,16 @@ class Runner:
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         with open(dump) as f:
             return json.load(f)
+
+    def run_dumps(self, lines, frames):
+        """The dumps of one run at each of `frames`."""
+        names = [f"ahead{f}.json" for f in frames]
+        self.run(lines + [(f, f"dump {n}") for f, n in zip(frames, names)], frames[-1])
+        out = []
+        for n in names:
+            with open(os.path.join(self.work, n)) as fh:
+                out.append(json.load(fh))
+        return out
 
 class Translate:
     """Turns the touch run's inputs into the keyboard's or the gamepad's: the
@@ -173,9 +184,10 @@ class Translate:
                 self.press(frame, "U", "y")
             elif (x, y) == RESULT_FIRST:
                 self.press(frame, "Enter", "a")
-            else:  # the planet screen: off VS to level 1, then tap it
-                self.press(frame, "Tab", "stick:left")
-                self.press(frame + 2, "Enter", "a")
+            elif self.mode == "keys":  # the planet screen: Tab from VS to level 1, then Enter
+                self.lines.extend(presses(frame, "Tab", "Enter"))
+            else:  # the stick walks left from VS past two level boxes to level 1
+                self.lines.extend(buttons(frame, "stick:left", "stick:left", "stick:left", "a"))
         elif w[0] == "dismiss":
             self.press(frame, "Enter", "a")
         elif w[0] != "touch_up":
@@ -221,127 +233,194 @@ def toward(dx, dy, dead=6):
     return keys
 
 
-def steer(runner, mode):
-    lines = list(MODES[mode])
-    emit = Translate(mode, lines)
-    keys = set()
-    f0 = f1 = False
-    f0_at = f1_at = 0
-    charge = fcharge = 0
-    last_tap = -1000
+class Policy:
+    """Decides the next inputs from a state dump; it holds what it did so far
+    (keys held, shot button, charge counters) between decisions."""
 
-    def set_keys(frame, want):
-        nonlocal keys
-        for k in sorted(keys - want):
-            emit((frame, f"key_up {k}"))
-        for k in sorted(want - keys):
-            emit((frame, f"key_down {k}"))
-        keys = set(want)
+    def __init__(self, mode):
+        self.lines = list(MODES[mode])
+        self.emit = Translate(mode, self.lines)
+        self.keys = set()
+        self.f0 = self.f1 = False
+        self.f0_at = self.f1_at = 0
+        self.charge = self.fcharge = 0
+        self.last_tap = -1000
+        self.end = None
+        self.paused = mode not in PAUSE
+        self.wait_until = 0
+        self.mode = mode
 
-    def tap(frame, x, y):
-        emit((frame, f"touch_down 0 {x} {y}"))
-        emit((frame + 1, f"touch_up 0 {x} {y}"))
+    def set_keys(self, frame, want):
+        for k in sorted(self.keys - want):
+            self.emit((frame, f"key_up {k}"))
+        for k in sorted(want - self.keys):
+            self.emit((frame, f"key_down {k}"))
+        self.keys = set(want)
 
-    frame = MATCH_FROM[mode]  # the match's opening fade is over
-    while frame < 40000:
-        d = runner.run(lines, frame)
+    def tap(self, frame, x, y):
+        self.emit((frame, f"touch_down 0 {x} {y}"))
+        self.emit((frame + 1, f"touch_up 0 {x} {y}"))
+
+    def decide(self, frame, d):
+        """One decision from the dump of `frame`; inputs go in from frame + 1."""
         room, st = d["room"], d["state"]
         tuto = st["tuto"]
         nxt = frame + 1
+        if frame < self.wait_until:
+            return
+        if room == "rm_ingame" and tuto == 7 and not self.paused and "F" not in self.keys:
+            me = next(b for b in d["bodies"] if b["name"] == "player1")
+            if math.hypot(me["vx"], me["vy"]) > 1:
+                self.pause(nxt)
+                return
         if room == "rm_ingame":
-            bodies = {b["name"]: b for b in d["bodies"]}
-            me, ball = bodies["player1"], bodies["ball"]
-            dx, dy = ball["x"] - me["x"], ball["y"] - me["y"]
-            dist = math.hypot(dx, dy)
-            reach = math.hypot(max(abs(dx) - 24, 0), max(abs(dy) - 24, 0))
-            holding = reach < EARTH_RANGE - 1
-            if tuto == 2:
-                # Push the knob toward the ball; a press made during a fade is retried.
-                if f0 and frame - f0_at > 10:
-                    emit((nxt, f"touch_up 0 {JOY[0]} {JOY[1]}"))
-                    f0 = False
-                elif not f0:
-                    f0, f0_at = True, frame
-                    ux, uy = dx / max(dist, 1), dy / max(dist, 1)
-                    emit((nxt, f"touch_down 0 {JOY[0]} {JOY[1]}"))
-                    emit(
-                        (nxt + 1, f"touch_move 0 {JOY[0] + 30 * ux:.1f} {JOY[1] + 30 * uy:.1f}"))
-            elif tuto == 3:
-                if f0:
-                    emit((nxt, f"touch_up 0 {JOY[0]} {JOY[1]}"))
-                    f0 = False
-                set_keys(nxt, toward(dx, dy) if dist > 30 else set())
-            elif tuto == 4:
-                set_keys(nxt, set())
-                if f1 and frame - f1_at > 10:
-                    emit((nxt, f"touch_up 1 {SHOT[0]} {SHOT[1]}"))
-                    f1 = False
-                elif not f1:
-                    f1, f1_at = True, frame
-                    emit((nxt, f"touch_down 1 {SHOT[0]} {SHOT[1]}"))
-            elif tuto == 5:
-                if f1 and charge == 0:
-                    emit((nxt, f"touch_up 1 {SHOT[0]} {SHOT[1]}"))
-                    f1 = False
-                elif f1:
-                    charge += STEP
-                    if charge >= 9 or not holding:
-                        emit((nxt, f"touch_up 1 {SHOT[0]} {SHOT[1]}"))
-                        f1, charge = False, 0
-                        set_keys(nxt, set())
-                elif holding and dist < 40:
-                    set_keys(nxt, set())
-                    emit((nxt, f"touch_down 1 {SHOT[0]} {SHOT[1]}"))
-                    f1, charge = True, 1
-                else:
-                    set_keys(nxt, toward(dx, dy))
-            elif tuto == 6:
-                set_keys(nxt, set())
-                if f1:
-                    emit((nxt, f"touch_up 1 {SHOT[0]} {SHOT[1]}"))
-                    f1, charge = False, 0
-            elif tuto == 7:
-                # Carry the ball to the right goal and shoot with F from close in.
-                if f1:
-                    emit((nxt, f"touch_up 1 {SHOT[0]} {SHOT[1]}"))
-                    f1 = False
-                if holding:
-                    want = toward(2100 - me["x"], 625 - me["y"], 20)
-                    if me["x"] > 1650 and fcharge == 0:
-                        want.add("F")
-                        fcharge = 1
-                    elif fcharge > 0:
-                        fcharge += STEP
-                        if fcharge < 30:
-                            want.add("F")
-                        else:
-                            fcharge = 0
-                    set_keys(nxt, want)
-                else:
-                    fcharge = 0
-                    set_keys(nxt, toward(dx, dy))
-            elif tuto in (9, 10):
-                set_keys(nxt, set())
-                if frame - last_tap >= 60:
-                    tap(nxt, *TAB)
-                    last_tap = nxt
-            else:
-                set_keys(nxt, set())
+            self.match(frame, nxt, tuto, {b["name"]: b for b in d["bodies"]})
         elif room == "rm_result":
-            set_keys(nxt, set())
-            if frame - last_tap >= 30:
-                tap(nxt, *RESULT_FIRST)
-                last_tap = nxt
+            self.set_keys(nxt, set())
+            if frame - self.last_tap >= 30:
+                self.tap(nxt, *RESULT_FIRST)
+                self.last_tap = nxt
         elif room == "rm_planet":
-            if tuto == 12 and frame - last_tap >= 30:
-                tap(nxt, 400, 200)
-                last_tap = nxt
+            if tuto == 12 and frame - self.last_tap >= 30:
+                self.tap(nxt, 400, 200)
+                self.last_tap = nxt
             elif tuto == 13:
-                emit((nxt + 5, "dismiss"))
-                return lines, nxt + 5
-        if frame % 300 == 0:
-            print(frame, room, tuto, file=sys.stderr, flush=True)
-        frame += STEP
+                self.emit((nxt + 5, "dismiss"))
+                self.end = nxt + 5
+
+    def pause(self, nxt):
+        """Lets go of the steering, opens the pause menu, dumps twice inside it
+        and goes on with CONTINUE."""
+        self.set_keys(nxt, set())
+        opens, goes_on = PAUSE[self.mode]
+        press = presses if self.mode == "keys" else buttons
+        self.lines.extend(press(nxt + 1, opens))
+        self.lines += [(nxt + 7, "dump 05a_paused.json"), (nxt + 13, "dump 05b_paused.json"),
+                       (nxt + 13, f"screenshot pause_{self.mode}.png")]
+        self.lines.extend(press(nxt + 20, goes_on))
+        self.paused, self.wait_until = True, nxt + 24
+
+    def match(self, frame, nxt, tuto, bodies):
+        me, ball = bodies["player1"], bodies["ball"]
+        dx, dy = ball["x"] - me["x"], ball["y"] - me["y"]
+        dist = math.hypot(dx, dy)
+        reach = math.hypot(max(abs(dx) - 24, 0), max(abs(dy) - 24, 0))
+        holding = reach < EARTH_RANGE - 1
+        if tuto == 2:
+            # Push the knob toward the ball; a press made during a fade is retried.
+            if self.f0 and frame - self.f0_at > 10:
+                self.emit((nxt, f"touch_up 0 {JOY[0]} {JOY[1]}"))
+                self.f0 = False
+            elif not self.f0:
+                self.f0, self.f0_at = True, frame
+                ux, uy = dx / max(dist, 1), dy / max(dist, 1)
+                self.emit((nxt, f"touch_down 0 {JOY[0]} {JOY[1]}"))
+                self.emit(
+                    (nxt + 1, f"touch_move 0 {JOY[0] + 30 * ux:.1f} {JOY[1] + 30 * uy:.1f}"))
+        elif tuto == 3:
+            if self.f0:
+                self.emit((nxt, f"touch_up 0 {JOY[0]} {JOY[1]}"))
+                self.f0 = False
+            self.set_keys(nxt, toward(dx, dy) if dist > 30 else set())
+        elif tuto == 4:
+            self.set_keys(nxt, set())
+            if self.f1 and frame - self.f1_at > 10:
+                self.emit((nxt, f"touch_up 1 {SHOT[0]} {SHOT[1]}"))
+                self.f1 = False
+            elif not self.f1:
+                self.f1, self.f1_at = True, frame
+                self.emit((nxt, f"touch_down 1 {SHOT[0]} {SHOT[1]}"))
+        elif tuto == 5:
+            if self.f1 and self.charge == 0:
+                self.emit((nxt, f"touch_up 1 {SHOT[0]} {SHOT[1]}"))
+                self.f1 = False
+            elif self.f1:
+                self.charge += STEP
+                if self.charge >= 9 or not holding:
+                    self.emit((nxt, f"touch_up 1 {SHOT[0]} {SHOT[1]}"))
+                    self.f1, self.charge = False, 0
+                    self.set_keys(nxt, set())
+            elif holding and dist < 40:
+                self.set_keys(nxt, set())
+                self.emit((nxt, f"touch_down 1 {SHOT[0]} {SHOT[1]}"))
+                self.f1, self.charge = True, 1
+            else:
+                self.set_keys(nxt, toward(dx, dy))
+        elif tuto == 6:
+            self.set_keys(nxt, set())
+            if self.f1:
+                self.emit((nxt, f"touch_up 1 {SHOT[0]} {SHOT[1]}"))
+                self.f1, self.charge = False, 0
+        elif tuto == 7:
+            if self.f1:
+                self.emit((nxt, f"touch_up 1 {SHOT[0]} {SHOT[1]}"))
+                self.f1 = False
+            self.set_keys(nxt, self.score(me, ball, holding))
+        elif tuto in (9, 10):
+            self.set_keys(nxt, set())
+            if frame - self.last_tap >= 60:
+                self.tap(nxt, *TAB)
+                self.last_tap = nxt
+        else:
+            self.set_keys(nxt, set())
+
+    def score(self, me, ball, holding):
+        """The goal lesson: the keys to hold now. A shot flies from the ball at
+        the goal by itself, but wide of it by up to some thirty degrees, so the
+        planet goes round behind the ball, takes it, pushes it on toward the
+        goal and shoots only from close in, once the ball lies between it and
+        the goal (pushed on, the ball often rolls in by itself). Held behind
+        the planet, the ball is first swung round in front."""
+        gx, gy = GOAL
+        bx, by = ball["x"], ball["y"]
+        to_goal = math.hypot(gx - bx, gy - by)
+        ux, uy = (gx - bx) / max(to_goal, 1), (gy - by) / max(to_goal, 1)
+        # How far the ball lies goal-side of the planet.
+        ahead = (bx - me["x"]) * ux + (by - me["y"]) * uy
+        if holding and ahead < 20:
+            # The ball trails the planet: backing away from the goal swings it round in front.
+            self.fcharge = 0
+            return toward(-100 * ux, -100 * uy, 40)
+        if not holding:
+            self.fcharge = 0
+            if ahead > 20:
+                return toward(bx - me["x"], by - me["y"])
+            # Round the ball on the side the planet is already on, to a point behind it.
+            side = 1 if (me["x"] - bx) * -uy + (me["y"] - by) * ux > 0 else -1
+            tx = bx - 60 * ux - side * 60 * uy
+            ty = by - 60 * uy + side * 60 * ux
+            return toward(tx - me["x"], ty - me["y"])
+        want = toward(bx + 20 * ux - me["x"], by + 20 * uy - me["y"], 10)
+        if to_goal < CHARGE_FROM:
+            self.fcharge += STEP
+            if self.fcharge < SHOT_CHARGE or to_goal > SHOT_FROM:
+                want.add("F")
+        return want
+
+
+def steer(runner, mode):
+    """Plays the match against the real binary. Each run goes ahead with the
+    inputs as they stand and dumps at every decision frame; the policy reads
+    the dumps in order until it adds an input, and the next run starts from
+    there, so a run is needed only where the inputs change."""
+    policy = Policy(mode)
+    frame = MATCH_FROM[mode]  # the match's opening fade is over
+    last_report = 0
+    while frame < 40000:
+        ahead = list(range(frame, frame + LOOKAHEAD, STEP))
+        for f, d in zip(ahead, runner.run_dumps(policy.lines, ahead)):
+            before = len(policy.lines)
+            policy.decide(f, d)
+            frame = f + STEP
+            if policy.end is not None:
+                return policy.lines, policy.end
+            if f - last_report >= 300:
+                st = d["state"]
+                print(f, d["room"], st["tuto"], f"{st['point1']}:{st['point2']}",
+                      file=sys.stderr, flush=True)
+                last_report = f
+            if len(policy.lines) != before:
+                break
     raise SystemExit("the tutorial was not finished by frame 40000")
 
 
