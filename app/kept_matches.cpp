@@ -1,8 +1,12 @@
 #include "app/kept_matches.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <span>
 #include <system_error>
 #include <utility>
@@ -36,9 +40,25 @@ std::vector<std::pair<long long, fs::path>> numbered(const fs::path& dir,
   return out;
 }
 
+// Temp files of kept matches and clips whose writer was killed before the
+// rename (".match-3.rec.tmpPID-N"): the writing process is gone.
+void remove_stale_temps(const fs::path& dir) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    const auto tmp = name.find(".rec.tmp");
+    if (tmp == std::string::npos || (name.rfind(".match-", 0) != 0 && name.rfind(".clip-", 0) != 0))
+      continue;
+    const long pid = std::strtol(name.c_str() + tmp + 8, nullptr, 10);
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+      fs::remove(entry.path(), ec);
+  }
+}
+
 fs::path write_next(const fs::path& dir, const std::string& prefix, const std::string& text) {
   std::error_code ec;
   fs::create_directories(dir, ec);
+  remove_stale_temps(dir);
   const auto have = numbered(dir, prefix);
   const long long next = have.empty() ? 1 : have.back().first + 1;
   const fs::path path = dir / (prefix + "-" + std::to_string(next) + ".rec");

@@ -3,6 +3,8 @@
 // keys from a script (speeds, jumps to each goal, a clip), and the clip is
 // watched on its own to the same positions.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -189,6 +191,11 @@ TEST_F(ReplayViewer, KeepsTheLastFiveMatchesWithTheSaveTheyStartedFrom) {
   for (int n = 3; n <= 7; ++n)
     std::ofstream(path("save/replays/match-" + std::to_string(n) + ".rec")) << "old\n";
   std::ofstream(path("save/replays/notes.txt")) << "mine\n";
+  // A kept match whose writer was killed before its rename left its temp file.
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  std::ofstream(path("save/replays/.match-2.rec.tmp" + std::to_string(gone) + "-1")) << "torn";
   play_career(false);
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(path("save/replays")))
