@@ -356,15 +356,16 @@ int app_main(int argc, char** argv) {
     return fail("cannot write frame log " + c.frame_log, 1);
   stats.install(eng);
   ScriptRun run(eng, std::move(script), rec.get(), c.headless);
-  // The last few matches stay in the save folder to be watched again.
+  // The last few matches stay in the save folder to be watched again; they
+  // and a recording start from the save files as they are now.
   RecordedStart start;
   start.files = save_files_now(save);
   start.room = so.room;
   start.sets = so.sets;
   start.language = dev.language();
-  MatchKeeper keeper(replays_dir(save), std::move(start));
+  MatchKeeper keeper(replays_dir(save), start);
   run.keep_matches(&keeper);
-  run.attach(c.frames, *so.seed, display);
+  run.attach(c.frames, *so.seed, display, start);
   run.set_after_frame([&] { stats.frame_done(eng); });
 
   eng.start("rm_init");

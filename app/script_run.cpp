@@ -15,11 +15,12 @@ namespace ok {
 ScriptRun::ScriptRun(Engine& eng, Script script, files::OutputFile* rec, bool headless)
     : eng_(eng), script_(std::move(script)), rec_(rec), headless_(headless) {}
 
-void ScriptRun::attach(long long last_frame, std::uint64_t seed, const std::string& display) {
+void ScriptRun::attach(long long last_frame, std::uint64_t seed, const std::string& display,
+                       const RecordedStart& start) {
   last_frame_ = last_frame;
   if (recording()) {
     const std::string header = recording_header(seed, display);
-    if (rec_) rec_->write(header + "\n");
+    if (rec_) rec_->write(header + "\n" + format_start(start));
     if (keeper_) keeper_->header(header);
     eng_.set_event_tap(
         [this](long long frame, const InputEvent& e) { emit(format_event(frame, e)); });

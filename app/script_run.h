@@ -25,8 +25,11 @@ class ScriptRun {
   ScriptRun(const ScriptRun&) = delete;
   ScriptRun& operator=(const ScriptRun&) = delete;
 
-  /// Hooks the run into the engine; `last_frame` > 0 ends the run there.
-  void attach(long long last_frame, std::uint64_t seed, const std::string& display);
+  /// Hooks the run into the engine; `last_frame` > 0 ends the run there. A
+  /// recording begins with `start` (the save files and start-up choices),
+  /// so that the replay viewer plays it from where the run began.
+  void attach(long long last_frame, std::uint64_t seed, const std::string& display,
+              const RecordedStart& start = {});
   /// Called after every frame, before the script's own after-frame lines.
   void set_after_frame(std::function<void()> f) { after_frame_hook_ = std::move(f); }
   /// Ends the run after this frame (a signal, the window closed) and says

@@ -61,9 +61,12 @@ class ReplayViewer : public ::testing::Test {
   // The career match played in `save`, kept there as a match. On a save
   // that is not fresh it is another match (the recording's checks are left:
   // exit code 3), kept all the same.
-  void play_career(bool fresh = true) {
-    const int code = game({"--save-dir", "save", "--room", "rm_planet", "--set", "tuto=13", "--set",
-                           "system=1", "--script", kCareer.string()});
+  void play_career(bool fresh = true, const std::vector<std::string>& more = {}) {
+    std::vector<std::string> args = {"--save-dir", "save",          "--room", "rm_planet",
+                                     "--set",      "tuto=13",       "--set",  "system=1",
+                                     "--script",   kCareer.string()};
+    args.insert(args.end(), more.begin(), more.end());
+    const int code = game(args);
     ASSERT_TRUE(code == 0 || (!fresh && code == 3)) << err_;
   }
   nlohmann::json dump(const std::string& name) { return load(dir_.path() / name); }
@@ -196,7 +199,7 @@ TEST_F(ReplayViewer, KeepsTheLastFiveMatchesWithTheSaveTheyStartedFrom) {
   if (gone == 0) _exit(0);
   waitpid(gone, nullptr, 0);
   std::ofstream(path("save/replays/.match-2.rec.tmp" + std::to_string(gone) + "-1")) << "torn";
-  play_career(false);
+  play_career(false, {"--record", "run.rec"});
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(path("save/replays")))
     names.push_back(e.path().filename().string());
@@ -209,14 +212,15 @@ TEST_F(ReplayViewer, KeepsTheLastFiveMatchesWithTheSaveTheyStartedFrom) {
   const std::string player = slurp(path("save/player.dat"));
 
   // Watched from another save folder to its end, every check of the run is
-  // met; without the save files it started from, the replay leaves it.
+  // met, for the kept match and for the whole run as --record wrote it;
+  // without the save files it started from, the replay leaves it.
   std::string bare;
   std::istringstream lines(kept);
   for (std::string l; std::getline(lines, l);)
     if (l.rfind("# file ", 0) != 0) bare += l + "\n";
   std::ofstream(path("bare.rec")) << bare;
-  const std::string to_end = "1 key_down Up\n1 key_down Up\n2600 dump end.json\n";
-  for (const char* rec : {"save/replays/match-8.rec", "bare.rec"}) {
+  const std::string to_end = "1 key_down Up\n1 key_down Up\n3000 dump end.json\n";
+  for (const char* rec : {"save/replays/match-8.rec", "run.rec", "bare.rec"}) {
     SCOPED_TRACE(rec);
     ASSERT_EQ(watch(path(rec), to_end, "elsewhere"), 0) << err();
     const auto end = dump("end.json");
