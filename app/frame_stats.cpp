@@ -5,6 +5,7 @@
 #include "app/frame_stats_texts.h"
 #include "platform/engine.h"
 #include "state/game_state.h"
+#include "state/language.h"
 
 namespace ok {
 namespace {
@@ -35,7 +36,7 @@ void FrameStats::install(Engine& e) {
   e.set_top_overlay([this, &e] {
     if (!shown_) return;
     Gfx& g = e.gfx();
-    const bool ko = gs().language == "ko";
+    const bool ko = lang_ko();
     const Rgb colour = g.color();
     const double alpha = g.alpha();
     const FontId font = g.font();
@@ -67,9 +68,7 @@ void FrameStats::flush() {
 }
 
 std::string FrameStats::overlay_text(const FrameTimes& t, bool korean) {
-  auto label = [korean](int i) {
-    return std::string(korean ? kFrameStatsLabels[i].ko : kFrameStatsLabels[i].en) + " ";
-  };
+  auto label = [korean](int i) { return std::string(kFrameStatsLabels[i].in(korean)) + " "; };
   return label(0) + fmt("%.1f ms", t.frame_ms) + "#" + label(1) + fmt("%.2f ms", t.logic_ms) + "#" +
          label(2) + fmt("%.2f ms", t.draw_ms) + "#" + label(3) + std::to_string(t.skipped);
 }

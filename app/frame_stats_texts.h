@@ -2,16 +2,13 @@
 #pragma once
 
 #include <array>
-#include <string_view>
+
+#include "platform/text.h"
 
 namespace ok {
 
-struct FrameStatsLabel {
-  std::string_view en, ko;
-};
-
 /// In the overlay's order: frame time, logic time, draw time, skipped frames.
-inline constexpr std::array<FrameStatsLabel, 4> kFrameStatsLabels{{
+inline constexpr std::array<Text, 4> kFrameStatsLabels{{
     {"FRAME", "프레임"},
     {"LOGIC", "로직"},
     {"DRAW", "그리기"},

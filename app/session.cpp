@@ -6,6 +6,7 @@
 #include "platform/services.h"
 #include "state/game_state.h"
 #include "state/hooks.h"
+#include "state/language.h"
 
 namespace ok {
 
@@ -23,9 +24,8 @@ bool init_session(Engine& eng, const GfxConfig& gc, std::string* err, bool sound
   // are screenshot are drawn for real.
   eng.gfx().set_rasterize(!gc.headless);
   eng.audio().init(gc.asset_dir, sound);
-  set_save_failure_reporter([](std::string_view text) {
-    engine().dialogs().message(std::string(text), gs().language == "ko");
-  });
+  set_save_failure_reporter(
+      [](std::string_view text) { engine().dialogs().message(std::string(text), lang_ko()); });
   set_user_property_hook([](std::string_view name, std::string_view value) {
     engine().services().analytics.user_property(std::string(name), std::string(value));
   });

@@ -94,7 +94,7 @@ void SysPers::on_timer(int n) {
 void SysPers::ask_review() {
   const std::string_view lang = gs().language;
   review_dialog =
-      engine().dialogs().question(std::string(review_question_text(lang)), lang == "ko");
+      engine().dialogs().question(std::string(review_question_text(lang)), is_korean(lang));
 }
 
 void SysPers::on_room_start() {

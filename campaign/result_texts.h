@@ -43,7 +43,7 @@ inline int outcome_index(MatchOutcome o) {
 
 /// "3-Point Ahead!", "It Was Shallow." or "Lost by 2-Point.." (and the Korean forms).
 inline std::string analysis_line(MatchOutcome o, int margin, bool ko) {
-  return fill(kResultTexts.analysis[outcome_index(o)].in(ko), std::to_string(margin));
+  return fill(kResultTexts.analysis[outcome_index(o)].in(ko), {std::to_string(margin)});
 }
 
 /// Bonus percentage shown on badge `badge` (0 streak, 1 first clear, 2 clean

@@ -81,7 +81,7 @@ inline constexpr Text kGrabText{
     "행성의 중력범위 안에 공이 들어오면,#볼 컨트롤이 시작됩니다.#(!!! 공을 {}초간 잡아주세요. "
     "!!!)"};
 inline std::string grab_text(int seconds, bool korean) {
-  return fill(kGrabText.in(korean), std::to_string(seconds));
+  return fill(kGrabText.in(korean), {std::to_string(seconds)});
 }
 
 }  // namespace ok

@@ -77,13 +77,12 @@ CouponReply read_coupon_reply(std::string_view body, std::int64_t max_amount) {
 }
 
 std::string coupon_success_text(const CouponType& type, std::int64_t amount, bool korean) {
-  return std::string(korean ? kCouponSuccess.ko : kCouponSuccess.en) + std::to_string(amount) +
-         std::string(korean ? type.got.ko : type.got.en);
+  return fill(type.got.in(korean), {std::to_string(amount)});
 }
 
 std::string coupon_server_down_text(long http_status, bool korean) {
-  return std::string(korean ? kCouponServerDown.ko : kCouponServerDown.en) + " (" +
-         std::to_string(http_status) + ")";
+  return std::string(kCouponTexts.server_down.in(korean)) + " (" + std::to_string(http_status) +
+         ")";
 }
 
 }  // namespace ok

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text.h"
 #include "state/game_state.h"
 
 namespace ok {
@@ -22,11 +23,6 @@ inline constexpr int kCouponTimeoutMs = 10000;
 /// Sends of one check, the first included, before a lost reply is reported.
 inline constexpr int kCouponAttempts = 3;
 
-/// A text in both languages.
-struct CouponText {
-  std::string_view en, ko;
-};
-
 struct CouponType {
   /// Type key sent to the server and stem of the used-code file ("m" -> "m.coupon").
   std::string_view key;
@@ -36,41 +32,50 @@ struct CouponType {
   void (*credit)(GameState&, std::int64_t);
   /// The balance credited.
   std::int64_t GameState::*balance;
-  /// What follows the amount in the success message.
-  CouponText got;
+  /// The success message; "{}" is the amount.
+  Text got;
 };
 
 inline constexpr std::array<CouponType, 2> kCouponTypes{{
-    {"m", kMoneyMax, add_money, &GameState::money, {" Meteor got it!", " 메테오 획득!"}},
-    {"sm", kSmoneyMax, add_smoney, &GameState::smoney, {" Super Money got it!", " 슈퍼머니 획득!"}},
+    {"m",
+     kMoneyMax,
+     add_money,
+     &GameState::money,
+     {"Success: {} Meteor got it!", "성공: {} 메테오 획득!"}},
+    {"sm",
+     kSmoneyMax,
+     add_smoney,
+     &GameState::smoney,
+     {"Success: {} Super Money got it!", "성공: {} 슈퍼머니 획득!"}},
 }};
 inline constexpr const CouponType& kMeteorCoupon = kCouponTypes[0];
 inline constexpr const CouponType& kSmoneyCoupon = kCouponTypes[1];
 
-// Messages of the redemption.
-inline constexpr CouponText kCouponNoNetwork{
-    "Sorry, network connection not available. Please check connectivity.",
-    "죄송합니다, 네트워크 연결이 원활하지 않습니다. 접속 상태를 확인해주세요."};
-inline constexpr CouponText kCouponPrompt{"Please enter the coupon code. (12 characters)",
-                                          "쿠폰 코드를 입력해주세요. (12자)"};
-inline constexpr CouponText kCouponWrongInput{"Wrong inputs.", "잘못된 입력입니다."};
-inline constexpr CouponText kCouponAlreadyUsed{"Already used code.", "이미 사용된 코드입니다."};
-inline constexpr CouponText kCouponServerDown{
-    "Sorry, coupon server not available. Please contact the operator.",
-    "죄송합니다, 쿠폰 서버가 활성화되어있지 않습니다. 운영자에게 문의해주세요."};
-inline constexpr CouponText kCouponInvalid{"Invalid code.", "유효하지 않는 코드입니다."};
-inline constexpr CouponText kCouponTryLater{
-    "Too many coupon attempts from your network. Please try again later.",
-    "네트워크에서 쿠폰 시도가 너무 많습니다. 잠시 후 다시 시도해주세요."};
-inline constexpr CouponText kCouponSuccess{"Success: ", "성공: "};
-inline constexpr CouponText kCouponLabel{"COUPON", "쿠폰 입력"};
-/// What the Super Money screen says beside its coupon tile.
-inline constexpr CouponText kSmoneyInfo{
-    "SUPER MONEY#Enter a coupon code on the tile to get it.#It buys the planets that the "
-    "market#sells "
-    "only for Super Money.",
-    "슈퍼머니#타일에 쿠폰 코드를 입력하면 받을 수 있습니다.#행성 시장에서 슈퍼머니로만 파는#행성을 "
-    "살 수 있습니다."};
+/// The currency screens' texts and the coupon redemption's messages.
+struct CouponTexts {
+  Text meteor_title{"EARN METEOR", "메테오 얻기"};
+  Text smoney_title{"EARN SUPER MONEY", "슈퍼머니 얻기"};
+  Text no_network{"Sorry, network connection not available. Please check connectivity.",
+                  "죄송합니다, 네트워크 연결이 원활하지 않습니다. 접속 상태를 확인해주세요."};
+  Text prompt{"Please enter the coupon code. (12 characters)", "쿠폰 코드를 입력해주세요. (12자)"};
+  Text wrong_input{"Wrong inputs.", "잘못된 입력입니다."};
+  Text already_used{"Already used code.", "이미 사용된 코드입니다."};
+  Text server_down{"Sorry, coupon server not available. Please contact the operator.",
+                   "죄송합니다, 쿠폰 서버가 활성화되어있지 않습니다. 운영자에게 문의해주세요."};
+  Text invalid{"Invalid code.", "유효하지 않는 코드입니다."};
+  Text try_later{"Too many coupon attempts from your network. Please try again later.",
+                 "네트워크에서 쿠폰 시도가 너무 많습니다. 잠시 후 다시 시도해주세요."};
+  Text label{"COUPON", "쿠폰 입력"};
+  /// What the Super Money screen says beside its coupon tile.
+  Text smoney_info{
+      "SUPER MONEY#Enter a coupon code on the tile to get it.#It buys the planets that the "
+      "market#sells "
+      "only for Super Money.",
+      "슈퍼머니#타일에 쿠폰 코드를 입력하면 받을 수 있습니다.#행성 시장에서 슈퍼머니로만 "
+      "파는#행성을 "
+      "살 수 있습니다."};
+};
+inline constexpr CouponTexts kCouponTexts{};
 
 /// ASCII letters upper-cased; every other byte kept as it is.
 std::string coupon_upper(std::string_view text);

@@ -9,14 +9,6 @@
 #include "ui/menu_kit.h"
 
 namespace ok {
-namespace {
-
-void say(const CouponText& t) {
-  show_message(t.en, t.ko);
-}
-
-}  // namespace
-
 void CouponRedeemer::enter() {
   list_ = {""};
   coupon_load(type_->key, list_);
@@ -28,11 +20,10 @@ void CouponRedeemer::enter() {
 
 void CouponRedeemer::start() {
   if (!engine().device().online()) {
-    say(kCouponNoNetwork);
+    show_message(kCouponTexts.no_network);
     return;
   }
-  getcoupon_ = engine().dialogs().text_entry(std::string(tr(kCouponPrompt.en, kCouponPrompt.ko)),
-                                             "", lang_ko());
+  getcoupon_ = engine().dialogs().text_entry(std::string(tr(kCouponTexts.prompt)), "", lang_ko());
 }
 
 bool CouponRedeemer::on_async(const AsyncEvent& e) {
@@ -69,11 +60,11 @@ bool CouponRedeemer::used(const std::string& code) const {
 void CouponRedeemer::entered(const std::string& text) {
   const std::string code = coupon_upper(text);
   if (!coupon_well_formed(code)) {
-    say(kCouponWrongInput);
+    show_message(kCouponTexts.wrong_input);
     return;
   }
   if (used(code)) {
-    say(kCouponAlreadyUsed);
+    show_message(kCouponTexts.already_used);
     return;
   }
   const auto earlier = std::find_if(unanswered_.begin(), unanswered_.end(),
@@ -95,7 +86,7 @@ void CouponRedeemer::answered(const Request& req, const AsyncEvent& e) {
   }
   if (e.status == 1 && e.http_status == 429) {
     // Too many wrong codes from this network: not an answer about this code.
-    say(kCouponTryLater);
+    show_message(kCouponTexts.try_later);
     return;
   }
   // Only a whole 200 reply carries an answer; anything else (no reply, a
@@ -107,7 +98,7 @@ void CouponRedeemer::answered(const Request& req, const AsyncEvent& e) {
   const CouponReply reply = read_coupon_reply(e.text, type_->max_amount);
   switch (reply.kind) {
     case CouponReply::Kind::kInvalid:
-      say(kCouponInvalid);
+      show_message(kCouponTexts.invalid);
       return;
     case CouponReply::Kind::kStrange:
       engine().dialogs().message(coupon_server_down_text(e.http_status, lang_ko()), lang_ko());

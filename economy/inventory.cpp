@@ -56,13 +56,13 @@ void SysInven::on_create() {
 }
 
 void SysInven::ask_market() {
-  dialog = engine().dialogs().question(std::string(tr(kNotOwned, kNotOwnedKo)), lang_ko());
+  dialog = ask_question(kInventoryTexts.not_owned);
 }
 
 void SysInven::equip() {
   GameState& s = gs();
   if (s.selinv == s.meplanet) {
-    show_message(kAlreadyEquipped, kAlreadyEquippedKo);
+    show_message(kInventoryTexts.already_equipped);
   } else if (s.inv[s.selinv] == 1) {
     s.meplanet = s.selinv;
     storage_save();

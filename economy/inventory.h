@@ -19,11 +19,19 @@ inline constexpr int kInvRows = 3;
 /// Planets per page of the index arithmetic (a page shows 15 cells).
 inline constexpr int kInvPerPage = 20;
 
-inline constexpr std::string_view kAlreadyEquipped = "It has already been equipped.";
-inline constexpr std::string_view kAlreadyEquippedKo = "이미 장착하고 있습니다.";
-inline constexpr std::string_view kNotOwned = "You don't own. Would you like to go buying?";
-inline constexpr std::string_view kNotOwnedKo =
-    "가지고 있지 않습니다. 행성 시장에 구입하러 가시겠습니까?";
+/// The inventory's texts.
+struct InventoryTexts {
+  Text title{"INVENTORY", "인벤토리"};
+  Text details{"DETAILS", "자세한 정보"};
+  Text equip{"EQUIP", "장착"};
+  Text weight{"Weight", "무    게"};
+  /// "{0}" is the page shown, "{1}" the number of pages.
+  Text page{"Page {0} of {1}", "{1}의 {0}쪽"};
+  Text already_equipped{"It has already been equipped.", "이미 장착하고 있습니다."};
+  Text not_owned{"You don't own. Would you like to go buying?",
+                 "가지고 있지 않습니다. 행성 시장에 구입하러 가시겠습니까?"};
+};
+inline constexpr InventoryTexts kInventoryTexts{};
 
 /// The page that holds planet `kind`.
 int inventory_page_of(int kind);

@@ -63,16 +63,15 @@ void SysInven::on_draw() {
   g.set_color(kWhite);
   g.set_halign(HAlign::Center);
   g.set_valign(VAlign::Middle);
-  const std::string label = lang_ko()
-                                ? std::to_string(mxpage) + "의 " + std::to_string(page) + "쪽"
-                                : "Page " + std::to_string(page) + " of " + std::to_string(mxpage);
+  const std::string label =
+      fill(tr(kInventoryTexts.page), {std::to_string(page), std::to_string(mxpage)});
   g.draw_text(f.x(261), f.y(70), label, f.text(0.1875), f.text(0.1875));
 
   // 4. The selected planet.
   if (gs().selinv != -1) draw_details(f);
 
   // 5. Balances and title.
-  draw_economy_header(f, tr("INVENTORY", "인벤토리"));
+  draw_economy_header(f, tr(kInventoryTexts.title));
 }
 
 void SysInven::draw_cells(const EconomyFrame& f) {
@@ -119,7 +118,7 @@ void SysInven::draw_details(const EconomyFrame& f) {
   g.set_font(text_font());
   g.set_halign(HAlign::Center);
   g.set_valign(VAlign::Middle);
-  draw_text_red_edge(f.x(px), f.y(64), tr("DETAILS", "자세한 정보"), f.text(0.1875));
+  draw_text_red_edge(f.x(px), f.y(64), tr(kInventoryTexts.details), f.text(0.1875));
   g.set_color(kWhite);
   draw_text_fit(f.x(px), f.y(92), "<" + rec.title + ">", f.text(0.1875), f.len(230));
 
@@ -138,7 +137,7 @@ void SysInven::draw_details(const EconomyFrame& f) {
   draw_frame_box(f, eq);
   g.set_font(text_font());
   g.set_color(owned ? kRed : kGrey);
-  g.draw_text(f.x(eq.cx), f.y(eq.cy), tr("EQUIP", "장착"), f.text(0.25), f.text(0.25));
+  g.draw_text(f.x(eq.cx), f.y(eq.cy), tr(kInventoryTexts.equip), f.text(0.25), f.text(0.25));
   draw_frame_box(f, tb);
   g.draw_sprite(g.sprite("spr_icon50"), 2, f.x(tb.cx), f.y(tb.cy), f.len(1), f.len(1), 0,
                 owned ? kRed : kGrey, 1);
@@ -158,7 +157,7 @@ void SysInven::draw_stat_rows(const EconomyFrame& f, bool owned) {
     g.set_valign(VAlign::Middle);
     g.set_color(kWhite);
     g.set_halign(HAlign::Right);
-    const std::string_view label = k < kStats ? kShortLabels[k] : tr("Weight", "무    게");
+    const std::string_view label = k < kStats ? kShortLabels[k] : tr(kInventoryTexts.weight);
     g.draw_text(f.x(bx - kBarW / 2 - 4), f.y(y), label, f.text(kPanelText), f.text(kPanelText));
     if (k == kStats) {
       std::string w = owned ? wc(rec.weight) : (rec.weight < 1000 ? "?Zg" : "?Yg");

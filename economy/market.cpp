@@ -124,8 +124,8 @@ void SysMarket::on_key_press(Key k) {
   }
 }
 
-void SysMarket::ask(int& handle, const MarketText& text) {
-  handle = engine().dialogs().question(std::string(tr(text.en, text.ko)), lang_ko());
+void SysMarket::ask(int& handle, const Text& text) {
+  handle = engine().dialogs().question(std::string(tr(text)), lang_ko());
 }
 
 // Super Money is offered first whenever it can pay.
@@ -135,18 +135,18 @@ void SysMarket::buy_tapped() {
   const GameState& g = gs();
   if (price < 0) {
     if (g.smoney >= sprice)
-      ask(dialog1, kAskPaySmoney);
+      ask(dialog1, kMarketTexts.ask_pay_smoney);
     else
-      ask(dialog2, kAskRecharge);
+      ask(dialog2, kMarketTexts.ask_recharge);
   } else if (g.smoney < sprice) {
     if (g.money >= price) {
       sure_pay = Pay::kMeteor;
-      ask(dialog3, kAskSure);
+      ask(dialog3, kMarketTexts.ask_sure);
     } else {
-      show_message(kNoMeteor.en, kNoMeteor.ko);
+      show_message(kMarketTexts.no_meteor);
     }
   } else {
-    ask(dialog1, kAskPaySmoney);
+    ask(dialog1, kMarketTexts.ask_pay_smoney);
   }
 }
 
@@ -160,11 +160,11 @@ void SysMarket::on_async(const AsyncEvent& e) {
       if (yes) buy(Pay::kSmoney);
     } else if (yes) {
       sure_pay = Pay::kSmoney;
-      ask(dialog3, kAskSure);
+      ask(dialog3, kMarketTexts.ask_sure);
     } else if (gs().money >= price) {
-      ask(dialog4, kAskThenMeteor);
+      ask(dialog4, kMarketTexts.ask_then_meteor);
     } else {
-      show_message(kNoMeteor.en, kNoMeteor.ko);
+      show_message(kMarketTexts.no_meteor);
     }
   } else if (e.handle == dialog2) {
     dialog2 = 0;
@@ -178,7 +178,7 @@ void SysMarket::on_async(const AsyncEvent& e) {
   } else if (e.handle == boughtmsg) {
     // The equip question waits until the player has read the message.
     boughtmsg = 0;
-    ask(dialog5, kAskEquip);
+    ask(dialog5, kMarketTexts.ask_equip);
   } else if (e.handle == dialog5) {
     dialog5 = 0;
     if (yes) {
@@ -211,7 +211,7 @@ void SysMarket::buy(Pay pay) {
   g.inv[s] = 1;
   lastbuy = s;
   storage_save();
-  boughtmsg = engine().dialogs().message(std::string(tr(kBought.en, kBought.ko)), lang_ko());
+  boughtmsg = engine().dialogs().message(std::string(tr(kMarketTexts.bought)), lang_ko());
 }
 
 }  // namespace ok

@@ -82,7 +82,7 @@ class SysMarket : public Object {
 
  private:
   void buy_tapped();
-  void ask(int& handle, const MarketText& text);
+  void ask(int& handle, const Text& text);
   void buy(Pay pay);
   void draw_planet(double ox, double oy, const MarketLayout& l);
   void draw_stats(double ox, double oy, const MarketLayout& l);

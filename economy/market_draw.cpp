@@ -48,8 +48,7 @@ void SysMarket::on_draw() {
     g.set_alpha(1);
     g.set_halign(HAlign::Center);
     g.set_valign(VAlign::Middle);
-    g.draw_text(o.x + l.w / 2, o.y + l.h / 2, tr(kMarketEmpty.en, kMarketEmpty.ko), kTextScale,
-                kTextScale);
+    g.draw_text(o.x + l.w / 2, o.y + l.h / 2, tr(kMarketTexts.empty), kTextScale, kTextScale);
   }
   draw_frame(o.x, o.y, l);
 }
@@ -146,8 +145,8 @@ void SysMarket::draw_frame(double ox, double oy, const MarketLayout& l) {
   g.set_valign(VAlign::Middle);
   for (int i = 1; i <= kMarketPages; ++i) {
     const MarketPageRow& row = market_page_row(i);
-    g.draw_text(ox + l.tab_box(i).cx, oy + (kTabTop + kTabBottom) / 2, tr(row.label, row.label_ko),
-                kTextScale, kTextScale);
+    g.draw_text(ox + l.tab_box(i).cx, oy + (kTabTop + kTabBottom) / 2, tr(row.label), kTextScale,
+                kTextScale);
   }
 
   // Bottom band: rules, arrows and BUY.
@@ -160,14 +159,14 @@ void SysMarket::draw_frame(double ox, double oy, const MarketLayout& l) {
                 kMenuAlpha);
   g.draw_sprite(mv, 1, ox + nb.cx, oy + nb.cy, -1, 1, 0, empty || selbuy >= buynum ? kGrey : kWhite,
                 kMenuAlpha);
-  draw_label_button(ox + bb.cx, oy + bb.cy, bb.w, bb.h, tr(kMarketBuy.en, kMarketBuy.ko), !empty);
+  draw_label_button(ox + bb.cx, oy + bb.cy, bb.w, bb.h, tr(kMarketTexts.buy), !empty);
 
   // Balances and title.
   draw_currency_line(ox, oy);
   g.set_font(text_font());
   g.set_halign(HAlign::Center);
   g.set_valign(VAlign::Top);
-  draw_text_red_edge(ox + w / 2, oy + 10, tr(kMarketTitle.en, kMarketTitle.ko), kTextScale);
+  draw_text_red_edge(ox + w / 2, oy + 10, tr(kMarketTexts.title), kTextScale);
   g.set_color(kWhite);
   g.set_alpha(1);
 }

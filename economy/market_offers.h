@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/random.h"
+#include "platform/text.h"
 #include "state/game_state.h"
 
 namespace ok {
@@ -17,8 +18,7 @@ inline constexpr int kMarketPages = 4;
 
 /// One page: its tab label in both languages and the planets it may offer.
 struct MarketPageRow {
-  std::string_view label;
-  std::string_view label_ko;
+  Text label;
   /// Candidates in the order the page lists them (before the shuffle of HOT).
   std::array<int, 9> planets;
   int count;
@@ -26,10 +26,10 @@ struct MarketPageRow {
 
 // clang-format off
 inline constexpr std::array<MarketPageRow, kMarketPages> kMarketPageRows{{
-  {"NEW",     "신규",   {14, 13, 12, 11},                  4},
-  {"HOT",     "인기",   {2, 4, 8, 11},                     4},
-  {"CLASSIC", "일반",   {1, 2, 3, 4, 5, 6, 7, 8, 9},       9},
-  {"SPECIAL", "스페셜", {11, 12, 13, 14},                  4},
+  {{"NEW",     "신규"},   {14, 13, 12, 11},                  4},
+  {{"HOT",     "인기"},   {2, 4, 8, 11},                     4},
+  {{"CLASSIC", "일반"},   {1, 2, 3, 4, 5, 6, 7, 8, 9},       9},
+  {{"SPECIAL", "스페셜"}, {11, 12, 13, 14},                  4},
 }};
 // clang-format on
 

@@ -69,7 +69,7 @@ void SysMoneyScreen::draw_label(double x, double y, double scale) {
   g.set_halign(HAlign::Center);
   g.set_valign(VAlign::Middle);
   g.set_alpha(1);
-  draw_text_red_edge(x, y, tr(kCouponLabel.en, kCouponLabel.ko), scale);
+  draw_text_red_edge(x, y, tr(kCouponTexts.label), scale);
 }
 
 void SysMoneyScreen::draw_balance(double ox, double oy) {
@@ -99,13 +99,13 @@ void SysMoneyScreen::on_draw() {
   draw_menu_background();
   draw_balance(o.x, o.y);
   draw_coupon(o.x, o.y);
-  const CouponText t = title();
+  const Text& t = title();
   g.set_font(text_font());
   g.set_color(kWhite);
   g.set_alpha(1);
   g.set_halign(HAlign::Center);
   g.set_valign(VAlign::Top);
-  g.draw_text(o.x + W() / 2, o.y + 10, tr(t.en, t.ko), 0.25, 0.25);
+  g.draw_text(o.x + W() / 2, o.y + 10, tr(t), 0.25, 0.25);
 }
 
 // ---------------------------------------------------------------- Meteor
@@ -167,7 +167,7 @@ void SysSmoney::draw_info(double ox, double oy) {
   const double s = fit(g, money, kInfoIcon);
   g.draw_sprite(money, 1, icon_x, cy, s, s);
   // The text takes the rest of the panel, shrinking on narrow screens.
-  const std::string_view text = tr(kSmoneyInfo.en, kSmoneyInfo.ko);
+  const std::string_view text = tr(kCouponTexts.smoney_info);
   const double tx = icon_x + kInfoIcon / 2 + kInfoPad;
   const double room_w = cx + b.w / 2 - kInfoPad - tx, room_h = b.h - 2 * kInfoPad;
   g.set_font(text_font());

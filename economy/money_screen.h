@@ -40,7 +40,7 @@ class SysMoneyScreen : public Object {
   /// Frame of `spr_money` and the balance shown in the panel.
   virtual int money_frame() const = 0;
   virtual std::int64_t balance() const = 0;
-  virtual CouponText title() const = 0;
+  virtual const Text& title() const = 0;
   /// The coupon control with its picture and label (world pass, origin ox, oy).
   virtual void draw_coupon(double ox, double oy) = 0;
   void draw_balance(double ox, double oy);
@@ -57,7 +57,7 @@ class SysMoney : public SysMoneyScreen {
  protected:
   int money_frame() const override { return 0; }
   std::int64_t balance() const override;
-  CouponText title() const override { return {"EARN METEOR", "메테오 얻기"}; }
+  const Text& title() const override { return kCouponTexts.meteor_title; }
   void draw_coupon(double ox, double oy) override;
 };
 
@@ -74,7 +74,7 @@ class SysSmoney : public SysMoneyScreen {
  protected:
   int money_frame() const override { return 1; }
   std::int64_t balance() const override;
-  CouponText title() const override { return {"EARN SUPER MONEY", "슈퍼머니 얻기"}; }
+  const Text& title() const override { return kCouponTexts.smoney_title; }
   void draw_coupon(double ox, double oy) override;
 
  private:

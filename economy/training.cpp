@@ -64,10 +64,9 @@ void SysUpg::ask(int s) {
   const GameState& g = gs();
   if (!trainable(g) || stat_level(g, g.selinv, s) >= kStatMax || price[s] < 0) return;
   if (g.money >= price[s])
-    dialog[s] = engine().dialogs().question(std::string(tr(kUpgradeQuestion, kUpgradeQuestionKo)),
-                                            lang_ko());
+    dialog[s] = ask_question(kTrainingTexts.upgrade_question);
   else
-    show_message(kNotEnoughMeteor, kNotEnoughMeteorKo);
+    show_message(kTrainingTexts.not_enough_meteor);
 }
 
 void SysUpg::upgrade(int s) {
@@ -79,7 +78,7 @@ void SysUpg::upgrade(int s) {
   // after something else spent the Meteor it was asked with.
   if (before >= kStatMax || price[s] < 0) return;
   if (g.money < price[s]) {
-    show_message(kNotEnoughMeteor, kNotEnoughMeteorKo);
+    show_message(kTrainingTexts.not_enough_meteor);
     return;
   }
   analytics_event(kTrainingStats[s].event, before);

@@ -17,8 +17,7 @@ namespace ok {
 /// One trainable stat: its long name, icon frame of `spr_stat`, base price and
 /// the analytics event of an upgrade.
 struct TrainingStat {
-  std::string_view name;
-  std::string_view name_ko;
+  Text name;
   int icon;
   int base_price;
   std::string_view event;
@@ -26,18 +25,21 @@ struct TrainingStat {
 
 // clang-format off
 inline constexpr std::array<TrainingStat, kStats> kTrainingStats{{
-  {"Instant#Running Power", "순간 속력", 0, 5,  "stat_upgrade_irp"},
-  {"Max#Running Power",     "최대 속력", 0, 20, "stat_upgrade_mrp"},
-  {"Gravity Power",         "중력 파워", 1, 10, "stat_upgrade_gp"},
-  {"Finisher Power",        "골 결정력", 2, 10, "stat_upgrade_fp"},
-  {"Shooting Power",        "슈팅 파워", 3, 5,  "stat_upgrade_sp"},
+  {{"Instant#Running Power", "순간 속력"}, 0, 5,  "stat_upgrade_irp"},
+  {{"Max#Running Power",     "최대 속력"}, 0, 20, "stat_upgrade_mrp"},
+  {{"Gravity Power",         "중력 파워"}, 1, 10, "stat_upgrade_gp"},
+  {{"Finisher Power",        "골 결정력"}, 2, 10, "stat_upgrade_fp"},
+  {{"Shooting Power",        "슈팅 파워"}, 3, 5,  "stat_upgrade_sp"},
 }};
 // clang-format on
 
-inline constexpr std::string_view kUpgradeQuestion = "Are you sure you want to upgrade?";
-inline constexpr std::string_view kUpgradeQuestionKo = "정말로 업그레이드하시겠습니까?";
-inline constexpr std::string_view kNotEnoughMeteor = "Not enough Meteor.";
-inline constexpr std::string_view kNotEnoughMeteorKo = "메테오가 부족합니다.";
+/// The training screen's texts (the stats' names are in their table).
+struct TrainingTexts {
+  Text title{"TRAINING", "트레이닝"};
+  Text upgrade_question{"Are you sure you want to upgrade?", "정말로 업그레이드하시겠습니까?"};
+  Text not_enough_meteor{"Not enough Meteor.", "메테오가 부족합니다."};
+};
+inline constexpr TrainingTexts kTrainingTexts{};
 
 /// Price of the next level of a stat at `level` with base price `base`:
 /// base x (1 + L(L + 1)/2); -1 at level 10 (nothing more to buy).

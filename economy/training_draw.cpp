@@ -79,7 +79,7 @@ void SysUpg::on_draw() {
     g.set_color(kWhite);
     g.set_halign(HAlign::Right);
     g.set_valign(VAlign::Middle);
-    g.draw_text(f.x(kNameRight), f.y(y), tr(t.name, t.name_ko), f.text(0.15), f.text(0.15));
+    g.draw_text(f.x(kNameRight), f.y(y), tr(t.name), f.text(0.15), f.text(0.15));
 
     g.draw_sprite(stat_icons, t.icon, f.x(kIconX), f.y(y), si.w > 0 ? f.len(kIconSize) / si.w : 1,
                   si.h > 0 ? f.len(kIconSize) / si.h : 1);
@@ -112,7 +112,7 @@ void SysUpg::on_draw() {
   }
 
   // 4. Balances and title.
-  draw_economy_header(f, tr("TRAINING", "트레이닝"));
+  draw_economy_header(f, tr(kTrainingTexts.title));
 }
 
 }  // namespace ok

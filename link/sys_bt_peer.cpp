@@ -16,10 +16,6 @@ constexpr double kPanelDx = 150;
 constexpr double kPlanetScale = 0.35;
 constexpr Rgb kReadyGreen{64, 220, 96};
 
-std::string text(const LinkText& t) {
-  return std::string(tr(t.en, t.ko));
-}
-
 struct Side {
   std::string label, nick, state;
   int kind = 0;
@@ -76,9 +72,9 @@ void SysBtPeer::on_create() {
   if (!n) n = &e.create<SysNetplay>(0, 0);
   n->server = server_;
   if (gs().nick.empty())
-    show_message(kNetNoNick.en, kNetNoNick.ko);
+    show_message(kLinkTexts.net_no_nick);
   else if (gs().tuto < kTutoDone)
-    show_message(kNetTutorialFirst.en, kNetTutorialFirst.ko);
+    show_message(kLinkTexts.net_tutorial_first);
 }
 
 void SysBtPeer::toggle_ready() {
@@ -101,13 +97,14 @@ void SysBtPeer::on_key_press(Key k) {
 
 std::string SysBtPeer::connection_line() const {
   const Link& l = link();
-  if (l.connected()) return text(kNetConnected);
+  if (l.connected()) return std::string(tr(kLinkTexts.net_connected));
   if (server_) {
     const std::string a = l.address();
     const auto colon = a.rfind(':');
-    return text(kNetWaitingOn) + (colon == std::string::npos ? a : a.substr(colon + 1));
+    return std::string(tr(kLinkTexts.net_waiting_on)) +
+           (colon == std::string::npos ? a : a.substr(colon + 1));
   }
-  return text(kNetConnecting) + l.config().connect_to;
+  return std::string(tr(kLinkTexts.net_connecting)) + l.config().connect_to;
 }
 
 void SysBtPeer::on_draw() {
@@ -121,7 +118,7 @@ void SysBtPeer::on_draw() {
   g.set_font(text_font());
   g.set_halign(HAlign::Center);
   g.set_valign(VAlign::Top);
-  draw_text_red_edge(o.x + w / 2, o.y + 40, text(kNetTitle), 0.25);
+  draw_text_red_edge(o.x + w / 2, o.y + 40, tr(kLinkTexts.net_title), 0.25);
 
   const SysNetplay* n = netplay();
   Side me, other;
@@ -135,9 +132,10 @@ void SysBtPeer::on_draw() {
     other.nick = n->peer->nick;
     other.ready = n->peer_ready;
   }
-  me.label = text(server_ ? kNetHost : kNetGuest);
-  other.label = text(server_ ? kNetGuest : kNetHost);
-  for (Side* d : {&me, &other}) d->state = text(d->ready ? kNetReady : kNetNotReady);
+  me.label = tr(server_ ? kLinkTexts.net_host : kLinkTexts.net_guest);
+  other.label = tr(server_ ? kLinkTexts.net_guest : kLinkTexts.net_host);
+  for (Side* d : {&me, &other})
+    d->state = tr(d->ready ? kLinkTexts.net_ready : kLinkTexts.net_not_ready);
   const Side& left = server_ ? me : other;
   const Side& right = server_ ? other : me;
   const double cy = h / 2 + 5;
@@ -156,24 +154,27 @@ void SysBtPeer::on_draw() {
       ball = b->peer->ball;
     }
   }
-  g.draw_text(o.x + w / 2, o.y + cy - 30, text(kNetPitch) + " " + std::to_string(pitch + 1), 0.12,
-              0.12);
-  g.draw_text(o.x + w / 2, o.y + cy - 10, text(kNetBall) + " " + std::to_string(ball + 1), 0.12,
-              0.12);
+  g.draw_text(o.x + w / 2, o.y + cy - 30,
+              std::string(tr(kLinkTexts.net_pitch)) + " " + std::to_string(pitch + 1), 0.12, 0.12);
+  g.draw_text(o.x + w / 2, o.y + cy - 10,
+              std::string(tr(kLinkTexts.net_ball)) + " " + std::to_string(ball + 1), 0.12, 0.12);
   g.draw_text(o.x + w / 2, o.y + cy + 20, "VS", 0.3, 0.3);
   if (n && n->last) {
     const auto& r = *n->last;
-    const LinkText& verdict = r.mine > r.theirs ? kNetWon : r.mine < r.theirs ? kNetLost : kNetDraw;
+    const Text& verdict = r.mine > r.theirs   ? kLinkTexts.net_won
+                          : r.mine < r.theirs ? kLinkTexts.net_lost
+                                              : kLinkTexts.net_draw;
     g.draw_text(o.x + w / 2, o.y + 75,
-                text(kNetLastMatch) + "  " + std::to_string(r.mine) + " : " +
-                    std::to_string(r.theirs) + "  " + text(verdict),
+                std::string(tr(kLinkTexts.net_last_match)) + "  " + std::to_string(r.mine) + " : " +
+                    std::to_string(r.theirs) + "  " + std::string(tr(verdict)),
                 0.13, 0.13);
   }
   g.draw_text(o.x + w / 2, o.y + h - 88, connection_line(), 0.12, 0.12);
 
   const bool usable = link().connected() && !s.nick.empty() && s.tuto >= kTutoDone;
   draw_label_button(o.x + ready_box().cx, o.y + ready_box().cy, ready_box().w, ready_box().h,
-                    text(n && n->ready ? kNetCancelButton : kNetReadyButton), usable);
+                    tr(n && n->ready ? kLinkTexts.net_cancel_button : kLinkTexts.net_ready_button),
+                    usable);
 }
 
 }  // namespace ok

@@ -5,14 +5,6 @@
 #include "platform/engine.h"
 
 namespace ok {
-namespace {
-
-std::string text(const LinkText& t) {
-  return std::string(tr(t.en, t.ko));
-}
-
-}  // namespace
-
 Box SysBtSet::server_box() {
   return {gs().defw / 2.0, gs().defh / 2.0 - 80, 150, 50};
 }
@@ -30,16 +22,15 @@ void SysBtSet::on_create() {
   // starts a fresh one in place of the old.
   for (SysBluetooth* b : engine().all<SysBluetooth>()) b->destroy();
   engine().create<SysBluetooth>(0, 0);
-  lang_title = text(kBtTitle);
-  lang_server = text(kBtServer);
-  lang_client = text(kBtClient);
+  lang_title = tr(kLinkTexts.bt_title);
+  lang_server = tr(kLinkTexts.bt_server);
+  lang_client = tr(kLinkTexts.bt_client);
 }
 
 void SysBtSet::on_step() {
   step_menu_background();
   // The head-to-head mode is not ready: both choices only say so.
-  if (tapped(server_box()) || tapped(client_box()))
-    show_message(kBtWorkInProgress.en, kBtWorkInProgress.ko);
+  if (tapped(server_box()) || tapped(client_box())) show_message(kLinkTexts.bt_work_in_progress);
 }
 
 void SysBtSet::on_key_press(Key k) {

@@ -17,6 +17,7 @@
 #include "platform/physics.h"
 #include "rules/catalogue.h"
 #include "state/game_state.h"
+#include "ui/menu_kit.h"
 
 namespace ok {
 namespace {
@@ -42,10 +43,6 @@ void post_decision(std::string_view what, std::string text = {}) {
   e.status = 1;
   e.text = std::move(text);
   engine().post_async(std::move(e));
-}
-
-std::string text(const LinkText& t) {
-  return std::string(gs().language == "ko" ? t.ko : t.en);
 }
 
 }  // namespace
@@ -230,7 +227,7 @@ void SysNetplay::hold() {
   Engine& e = engine();
   e.deactivate_all([](Object& o) { return o.persistent(); });
   if (PhysicsWorld* w = e.physics()) w->pause();
-  held_notice_ = e.dialogs().message(text(kNetStalled), gs().language == "ko");
+  held_notice_ = show_message(kLinkTexts.net_stalled);
 }
 
 void SysNetplay::resume() {
@@ -379,7 +376,7 @@ void SysNetplay::match_over() {
 void SysNetplay::desync(std::uint32_t frame, bool tell_peer) {
   std::fprintf(stderr, "orbitkick: link: the two simulations differ at match frame %u\n", frame);
   if (tell_peer) send(net::Desync{frame});
-  engine().dialogs().message(text(kNetDesync), gs().language == "ko");
+  show_message(kLinkTexts.net_desync);
   last.reset();
   end_match();
   engine().goto_room(net_home_room(server));
@@ -449,7 +446,7 @@ void SysNetplay::on_step() {
   const Input& in = engine().input();
   if ((in.key_pressed(Key::Backspace) || in.key_pressed(Key::Escape) || in.key_pressed(Key::M)) &&
       leave_question_ == 0)
-    leave_question_ = engine().dialogs().question(text(kNetLeave), g.language == "ko");
+    leave_question_ = ask_question(kLinkTexts.net_leave);
 }
 
 void SysNetplay::on_end_step() {

@@ -5,6 +5,7 @@
 #include "match/display_draw.h"
 #include "match/hud.h"
 #include "match/match_hooks.h"
+#include "match/match_texts.h"
 #include "match/minimap.h"
 #include "match/par_player.h"
 #include "match/sys_ingame.h"
@@ -13,6 +14,7 @@
 #include "rules/catalogue.h"
 #include "state/game_state.h"
 #include "ui/kit.h"
+#include "ui/menu_kit.h"
 
 namespace ok {
 namespace {
@@ -107,9 +109,8 @@ EdgeSide edge_side(double sx, double sy, double vw, double vh) {
 }
 
 std::string quarter_end_text(int n, bool korean) {
-  if (korean) return std::to_string(n) + "번째 쿼터 종료";
-  const char* suffix = n == 1 ? "st" : n == 2 ? "nd" : n == 3 ? "rd" : "th";
-  return std::to_string(n) + suffix + " Quarter End";
+  const char* suffix = korean ? "" : n == 1 ? "st" : n == 2 ? "nd" : n == 3 ? "rd" : "th";
+  return fill(kMatchTexts.quarter_end.in(korean), {std::to_string(n) + suffix});
 }
 
 void draw_match_world(SysIngame& c) {
@@ -142,7 +143,7 @@ void draw_match_overlay(SysIngame& c) {
       c.enddo == SysIngame::Transition::kMatchEnd) {
     // Before the transition `quarter` still names the quarter that ended; after it, the next.
     const int n = s.quarter - 1 + c.on;
-    centred_banner(g, quarter_end_text(n, s.language == "ko"), w / 2, h / 2, VAlign::Middle, a);
+    centred_banner(g, quarter_end_text(n, lang_ko()), w / 2, h / 2, VAlign::Middle, a);
   }
   if (s.planet == kSun && c.enddo == SysIngame::Transition::kOpening)
     centred_banner(g, c.lang_warning, w / 2, h / 2, VAlign::Middle, a);

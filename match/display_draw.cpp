@@ -1,11 +1,11 @@
 #include "match/display_draw.h"
 
-#include "state/game_state.h"
+#include "ui/menu_kit.h"
 
 namespace ok {
 
 FontId normal_font() {
-  return gs().language == "ko" ? FontId::Korean : FontId::Def;
+  return text_font();
 }
 
 void draw_edged_text(Gfx& g, double x, double y, std::string_view text, double scale, Rgb edge) {

@@ -1,18 +1,16 @@
 #include "match/frameskip.h"
 
+#include "match/match_texts.h"
 #include "platform/engine.h"
 #include "platform/reals.h"
 #include "state/game_state.h"
 #include "state/saves.h"
+#include "ui/menu_kit.h"
 
 namespace ok {
 
 SysFrameskip* frameskip() {
   return Engine::exists() ? engine().first<SysFrameskip>() : nullptr;
-}
-
-const char* timeout_text(bool korean) {
-  return korean ? "죄송합니다, 연결 시간이 초과되었습니다." : "Sorry, connection timeout.";
 }
 
 void SysFrameskip::on_create() {
@@ -56,8 +54,7 @@ void SysFrameskip::time_out() {
   // The room change comes at the end of this frame; one message is enough.
   if (timed_out_) return;
   timed_out_ = true;
-  GameState& g = gs();
-  engine().dialogs().message(timeout_text(g.language == "ko"), g.language == "ko");
+  show_message(kMatchTexts.timeout);
   leave_match_save();
   engine().goto_room("rm_lobby");
 }

@@ -49,7 +49,4 @@ class SysFrameskip : public Object {
 /// The watchdog of this room, or nullptr.
 SysFrameskip* frameskip();
 
-/// "Sorry, connection timeout." in the profile language.
-const char* timeout_text(bool korean);
-
 }  // namespace ok

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "match/frameskip.h"
+#include "match/match_texts.h"
 #include "match/music_tracks.h"
 #include "match/net_match.h"
 #include "match/rm_ingame.h"
@@ -15,36 +16,16 @@
 #include "state/saves.h"
 #include "ui/focus.h"
 #include "ui/kit.h"
+#include "ui/menu_kit.h"
 
 namespace ok {
 namespace {
-
-struct Text {
-  std::string_view en, ko;
-};
-
-constexpr Text kPaused{"GAME PAUSED", "일시정지"};
-constexpr Text kLabels[3] = {{"CONTINUE", "계속"}, {"REMATCH", "재경기"}, {"ABANDON", "포기"}};
-// Questions, by dialog number: 1 quit, 2 rematch, 3 abandon.
-constexpr Text kQuestions[3] = {
-    {"Are you sure you want to exit?", "정말로 게임을 종료하시겠습니까?"},
-    {"Are you sure you want to rematch?", "정말로 재경기를 진행하시겠습니까?"},
-    {"Are you sure you want to abandon this game?", "정말로 이 경기를 포기하시겠습니까?"},
-};
 
 constexpr double kButtonAlpha = 0.75;
 /// The paused menu's button panels.
 constexpr Rgb kPanelColour{8, 9, 14};
 constexpr double kPanelAlpha = 0.97;
 constexpr double kTextScale = 0.25;
-
-bool korean() {
-  return gs().language == "ko";
-}
-
-std::string text(const Text& t) {
-  return std::string(korean() ? t.ko : t.en);
-}
 
 // Objects that keep running under the menu.
 bool keeps_running(const Object& o) {
@@ -53,7 +34,7 @@ bool keeps_running(const Object& o) {
 }
 
 int ask(int question) {
-  return engine().dialogs().question(text(kQuestions[question - 1]), korean());
+  return ask_question(kMatchTexts.pause_questions[question - 1]);
 }
 
 }  // namespace
@@ -79,10 +60,10 @@ Pause& create_pause_button(const ControlPositions& cp) {
 void Pause::on_create() {
   // Over the match display; the menu covers everything of the world pass.
   depth = -2000;
-  lang_paused = text(kPaused);
-  lang_continue = text(kLabels[kContinue]);
-  lang_rematch = text(kLabels[kRematch]);
-  lang_abandon = text(kLabels[kAbandon]);
+  lang_paused = tr(kMatchTexts.paused);
+  lang_continue = tr(kMatchTexts.pause_labels[kContinue]);
+  lang_rematch = tr(kMatchTexts.pause_labels[kRematch]);
+  lang_abandon = tr(kMatchTexts.pause_labels[kAbandon]);
 }
 
 int& Pause::marked(int button) {
@@ -296,7 +277,7 @@ void Pause::on_draw() {
   g.set_color(kPanelColour);
   for (double dy : kButtonDy) draw_roundrect_5_cp(xc, yc + dy, kButtonW, kButtonH, 1);
   g.set_alpha(1);
-  g.set_font(korean() ? FontId::Korean : FontId::Def);
+  g.set_font(text_font());
   g.set_halign(HAlign::Center);
   g.set_valign(VAlign::Top);
   g.set_color(inverse);

@@ -10,6 +10,7 @@
 #include "match/block.h"
 #include "match/goal.h"
 #include "match/match_hooks.h"
+#include "match/match_texts.h"
 #include "match/net_match.h"
 #include "match/par_player.h"
 #include "match/par_ui.h"
@@ -23,6 +24,7 @@
 #include "state/game_state.h"
 #include "state/saves.h"
 #include "state/tutorial_steps.h"
+#include "ui/menu_kit.h"
 
 namespace ok {
 namespace {
@@ -161,9 +163,8 @@ void SysIngame::on_create() {
 
   set_timer(kSetupTimer, 1);
 
-  const bool ko = g.language == "ko";
-  lang_goal = ko ? "골" : "GOAL";
-  lang_warning = ko ? "경고" : "WARNING";
+  lang_goal = tr(kMatchTexts.goal);
+  lang_warning = tr(kMatchTexts.warning);
 }
 
 void SysIngame::build_arena() {

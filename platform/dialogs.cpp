@@ -5,6 +5,7 @@
 #include "platform/gfx.h"
 #include "platform/nav.h"
 #include "platform/osk.h"
+#include "platform/text.h"
 
 namespace ok {
 namespace {
@@ -51,6 +52,21 @@ std::vector<NavRect> osk_places(const std::vector<OskKey>& keys, const Layout& l
 }
 
 constexpr Rgb kHighlight{255, 200, 40};
+
+/// The dialogs' buttons: OK; Yes and No; OK and Cancel.
+struct DialogTexts {
+  Text ok{"OK", "확인"};
+  Text yes{"Yes", "예"};
+  Text no{"No", "아니오"};
+  Text cancel{"Cancel", "취소"};
+};
+constexpr DialogTexts kDialogTexts{};
+
+// Button 0 confirms, button 1 declines.
+const Text& button_label(Dialog::Kind kind, std::size_t b) {
+  if (kind == Dialog::Kind::Question) return b == 0 ? kDialogTexts.yes : kDialogTexts.no;
+  return b == 0 ? kDialogTexts.ok : kDialogTexts.cancel;
+}
 
 void pop_utf8(std::string& s) {
   while (!s.empty()) {
@@ -318,18 +334,12 @@ void Dialogs::draw(Gfx& g, int w, int h) const {
       g.draw_text(l.field.x1 + 10, (l.field.y1 + l.field.y2) / 2, d.entry + "_", 0.5, 0.5);
       g.set_halign(HAlign::Center);
     }
-    static const char* kEn[2][2] = {{"OK", ""}, {"Yes", "No"}};
-    static const char* kKo[2][2] = {{"확인", ""}, {"예", "아니오"}};
     for (std::size_t b = 0; b < l.buttons.size(); ++b) {
       const Rect& r = l.buttons[b];
       g.set_color(b == 0 ? Rgb{60, 110, 220} : Rgb{70, 74, 90});
       g.draw_roundrect(r.x1, r.y1, r.x2, r.y2);
       g.set_color(kWhite);
-      int row = d.kind == Dialog::Kind::Message ? 0 : 1;
-      std::string label =
-          d.kind == Dialog::Kind::TextEntry
-              ? (b == 0 ? (d.korean ? "확인" : "OK") : (d.korean ? "취소" : "Cancel"))
-              : (d.korean ? kKo[row][b] : kEn[row][b]);
+      const std::string_view label = button_label(d.kind, b).in(d.korean);
       g.draw_text((r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2, label, 0.45, 0.45);
       const int place = osk ? static_cast<int>(osk_keys(w, h).size() + b) : static_cast<int>(b);
       const bool lit = osk ? osk_focus_ == place

@@ -3,8 +3,18 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/text.h"
+
 namespace ok {
 namespace {
+
+/// The keyboard's own keys: the case switch names the case it goes to.
+struct OskTexts {
+  Text upper{"ABC", "대문자"};
+  Text lower{"abc", "소문자"};
+  Text erase{"DELETE", "지우기"};
+};
+constexpr OskTexts kOskTexts{};
 
 constexpr std::string_view kRows[] = {"ABCDEFGHIJ", "KLMNOPQRST", "UVWXYZ0123", "456789"};
 constexpr int kColumns = 10;
@@ -41,9 +51,9 @@ std::vector<OskKey> osk_keys(int w, int h) {
 std::string_view osk_label(const OskKey& k, bool lower, bool korean) {
   switch (k.kind) {
     case OskKey::Kind::Shift:
-      return lower ? (korean ? "대문자" : "ABC") : (korean ? "소문자" : "abc");
+      return (lower ? kOskTexts.upper : kOskTexts.lower).in(korean);
     case OskKey::Kind::Delete:
-      return korean ? "지우기" : "DELETE";
+      return kOskTexts.erase.in(korean);
     default:
       break;
   }

@@ -2,6 +2,7 @@
 // the choice between them. Every screen keeps its texts in one table of these.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -38,12 +39,27 @@ constexpr std::string_view text_in(const Text& t, std::string_view language) {
   return t.in(is_korean(language));
 }
 
-/// A text with a number or a name in it: `pattern` with its first "{}"
-/// replaced by `value` (a pattern without one comes back whole).
-inline std::string fill(std::string_view pattern, std::string_view value) {
-  std::string out(pattern);
-  const std::size_t at = out.find("{}");
-  if (at != std::string::npos) out.replace(at, 2, value);
+/// A text with numbers or names in it: each "{N}" (N one digit) of `pattern`
+/// becomes values[N] and each "{}" the next value in order, so the two
+/// languages may put them in different orders. A slot without a value stays
+/// as written.
+inline std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values) {
+  std::string out;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < pattern.size();) {
+    const std::size_t close = pattern[i] == '{' ? pattern.find('}', i) : std::string_view::npos;
+    const std::string_view slot = close == std::string_view::npos
+                                      ? std::string_view{"x"}
+                                      : pattern.substr(i + 1, close - i - 1);
+    const bool numbered = slot.size() == 1 && slot[0] >= '0' && slot[0] <= '9';
+    if (!slot.empty() && !numbered) {
+      out += pattern[i++];
+      continue;
+    }
+    const std::size_t n = numbered ? static_cast<std::size_t>(slot[0] - '0') : next++;
+    out += n < values.size() ? values.begin()[n] : pattern.substr(i, close - i + 1);
+    i = close + 1;
+  }
   return out;
 }
 

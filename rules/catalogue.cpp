@@ -4,14 +4,9 @@
 
 #include "rules/number_text.h"
 #include "state/game_state.h"
+#include "state/language.h"
 
 namespace ok {
-namespace {
-bool korean() {
-  return gs().language == "ko";
-}
-}  // namespace
-
 bool valid_kind(int kind) {
   return kind >= 0 && kind < kPlanetKinds;
 }
@@ -19,7 +14,7 @@ bool valid_kind(int kind) {
 std::string_view planet_name(int kind) {
   if (!valid_kind(kind)) return {};
   const PlanetRow& p = kPlanets[kind];
-  return korean() ? p.name_ko : p.name;
+  return tr(p.name);
 }
 
 bool ptf(int kind, PlanetRecord& rec) {
@@ -39,7 +34,7 @@ bool ptf(int kind, PlanetRecord& rec) {
 std::string pdm(int kind) {
   if (!valid_kind(kind)) return {};
   const PlanetRow& p = kPlanets[kind];
-  return std::string(korean() ? p.tagline_ko : p.tagline);
+  return p.tagline ? std::string(tr(*p.tagline)) : std::string();
 }
 
 bool ppm(int kind, int& price, int& sprice) {

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/text.h"
 #include "platform/types.h"
 #include "state/constants.h"
 
@@ -15,37 +17,34 @@ namespace ok {
 
 /// One planet kind as the game ships it.
 struct PlanetRow {
-  std::string_view name;
-  std::string_view name_ko;
+  Text name;
   Rgb colour;
   double spp, mxspp, gvp, fnsp, shtp;
   int weight;
   /// False for EARTH: never offered, the price lookup leaves the fields alone.
   bool sold;
-  int price;   ///< Meteor; -1 when only sold for Super Money
-  int sprice;  ///< Super Money
-  std::string_view tagline;
-  std::string_view tagline_ko;
+  int price;                    ///< Meteor; -1 when only sold for Super Money
+  int sprice;                   ///< Super Money
+  std::optional<Text> tagline;  ///< none for a planet that has no saying
 };
 
 // clang-format off
 inline constexpr std::array<PlanetRow, 15> kPlanets{{
-  {"EARTH",    "지구",     {11, 115, 58},   1.5, 3,   3,   3,   3,   2006, false, 0,     0,   "Proof That U're Alive.",    "당신이 살아있다는 증거!"},
-  {"MOON",     "달",       {115, 115, 115}, 1,   5,   1,   4,   3,   1070, true,  150,   4,   "M00000N-walkin'",           "무ㅜㅜㅜㄴ워킹"},
-  {"MERCURY",  "수성",     {128, 116, 102}, 2,   5,   2,   5,   4,   1300, true,  500,   11,  "Yeah, I exist.",            "ㅇ..얘들아? 나도 있는데.."},
-  {"VENUS",    "금성",     {229, 229, 129}, 2,   3,   3.5, 6,   6.5, 2005, true,  1000,  22,  "S..l..o..w..f..o..o..d..",  "슬..로..우..푸..드.."},
-  {"MARS",     "화성",     {191, 40, 40},   2,   4,   3,   8,   5,   1600, true,  1200,  26,  "Not rust. Just blushing.",  "녹슨 거 아니야. 부끄러운 거야."},
-  {"JUPITER",  "목성",     {191, 148, 105}, 4,   4,   7,   5,   8,   3002, true,  3000,  63,  "Big bro is watching u.",    "난 대태양형님의 오른팔."},
-  {"SATURN",   "토성",     {115, 93, 76},   3,   5,   4.5, 10,  6,   2500, true,  4500,  95,  "$￦AGGGGG",                 "$￦AGGGGG"},
-  {"URANUS",   "천왕성",   {51, 228, 255},  4.5, 6,   5,   11,  6.5, 2080, true,  10000, 210, "Don't wake me up.",         "나 좀 깨우지마."},
-  {"NEPTUNE",  "해왕성",   {11, 117, 217},  6,   6.5, 6,   9,   9,   2100, true,  18000, 377, "Just CHILLing-",            "캬 사이다-"},
-  {"SUN",      "해",       {255, 215, 49},  5,   5,   10,  10,  10,  4002, true,  30000, 625, "Hoho, kids....",            "ㅎㅎ 내 애기들...."},
-  {"PLUTO",    "명왕성",   {138, 89, 56},   7,   7,   7,   7,   7,   1010, true,  15000, 330, "I.D.G.A.F.",                "개썅마이웨이"},
-  {"SCRATCH",  "스크래치", {109, 11, 179},  8,   8,   8,   3.5, 4.5, 3041, true,  -1,    200, "Hey, be careful.",          "야, 조심해."},
-  {"GANYMEDE", "가니메데", {89, 52, 24},    2,   2,   8.5, 7,   9.5, 1150, true,  -1,    165, "it'ssotight.",              "으악나너무빡빡해"},
-  {"TITAN",    "타이탄",   {201, 183, 14},  3,   5.5, 3,   4.5, 3.5, 1135, true,  -1,    15,  "",                          ""},
-  {"EUROPA",   "유로파",   {255, 250, 239}, 4,   7,   4,   7,   4,   1050, true,  -1,    50,  "Soccer is my bread.",       "내 리그에 관심좀"},
-}};
+  {{"EARTH",    "지구"},     {11, 115, 58},   1.5, 3,   3,   3,   3,   2006, false, 0,     0,   Text{"Proof That U're Alive.",    "당신이 살아있다는 증거!"}},
+  {{"MOON",     "달"},       {115, 115, 115}, 1,   5,   1,   4,   3,   1070, true,  150,   4,   Text{"M00000N-walkin'",           "무ㅜㅜㅜㄴ워킹"}},
+  {{"MERCURY",  "수성"},     {128, 116, 102}, 2,   5,   2,   5,   4,   1300, true,  500,   11,  Text{"Yeah, I exist.",            "ㅇ..얘들아? 나도 있는데.."}},
+  {{"VENUS",    "금성"},     {229, 229, 129}, 2,   3,   3.5, 6,   6.5, 2005, true,  1000,  22,  Text{"S..l..o..w..f..o..o..d..",  "슬..로..우..푸..드.."}},
+  {{"MARS",     "화성"},     {191, 40, 40},   2,   4,   3,   8,   5,   1600, true,  1200,  26,  Text{"Not rust. Just blushing.",  "녹슨 거 아니야. 부끄러운 거야."}},
+  {{"JUPITER",  "목성"},     {191, 148, 105}, 4,   4,   7,   5,   8,   3002, true,  3000,  63,  Text{"Big bro is watching u.",    "난 대태양형님의 오른팔."}},
+  {{"SATURN",   "토성"},     {115, 93, 76},   3,   5,   4.5, 10,  6,   2500, true,  4500,  95,  Text{"$￦AGGGGG",                 "$￦AGGGGG"}},
+  {{"URANUS",   "천왕성"},   {51, 228, 255},  4.5, 6,   5,   11,  6.5, 2080, true,  10000, 210, Text{"Don't wake me up.",         "나 좀 깨우지마."}},
+  {{"NEPTUNE",  "해왕성"},   {11, 117, 217},  6,   6.5, 6,   9,   9,   2100, true,  18000, 377, Text{"Just CHILLing-",            "캬 사이다-"}},
+  {{"SUN",      "해"},       {255, 215, 49},  5,   5,   10,  10,  10,  4002, true,  30000, 625, Text{"Hoho, kids....",            "ㅎㅎ 내 애기들...."}},
+  {{"PLUTO",    "명왕성"},   {138, 89, 56},   7,   7,   7,   7,   7,   1010, true,  15000, 330, Text{"I.D.G.A.F.",                "개썅마이웨이"}},
+  {{"SCRATCH",  "스크래치"}, {109, 11, 179},  8,   8,   8,   3.5, 4.5, 3041, true,  -1,    200, Text{"Hey, be careful.",          "야, 조심해."}},
+  {{"GANYMEDE", "가니메데"}, {89, 52, 24},    2,   2,   8.5, 7,   9.5, 1150, true,  -1,    165, Text{"it'ssotight.",              "으악나너무빡빡해"}},
+  {{"TITAN",    "타이탄"},   {201, 183, 14},  3,   5.5, 3,   4.5, 3.5, 1135, true,  -1,    15,  std::nullopt},
+  {{"EUROPA",   "유로파"},   {255, 250, 239}, 4,   7,   4,   7,   4,   1050, true,  -1,    50,  Text{"Soccer is my bread.",       "내 리그에 관심좀"}},}};
 // clang-format on
 static_assert(kPlanets.size() == kPlanetKinds, "one catalogue row per planet kind");
 

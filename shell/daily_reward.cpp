@@ -35,7 +35,7 @@ void collect(double server_time) {
   // record and goes to disk with the next save, like a match payout.
   storage_save();
   const std::string amount = std::to_string(kDailyReward);
-  show_message(fill(tr(kDailyRewardTexts.got), amount));
+  show_message(fill(tr(kDailyRewardTexts.got), {amount}));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ void SysLobby::on_create() {
   getnick = 0;
   const std::string device_lang = e.device().language();
   const StorageLoadResult r = storage_load(device_lang);
-  if (r.ask_nickname) ask_nickname(nickname_prompt(device_lang), "", device_lang == "ko");
+  if (r.ask_nickname) ask_nickname(nickname_prompt(device_lang), "", is_korean(device_lang));
   // 5. The tutorial follows a first-time player from here.
   if (tutorial_running(gs().tuto) && lobby_hooks().create_tutorial) lobby_hooks().create_tutorial();
   // 6. Korean texts need the Korean font.

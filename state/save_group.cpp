@@ -120,8 +120,8 @@ void reset_save_reports() {
 
 std::string_view save_failure_text(std::string_view language, SaveFailure kind) {
   for (const SaveFailureText& t : kSaveFailureTexts)
-    if (t.kind == kind) return language == "ko" ? t.ko : t.en;
-  return language == "ko" ? kSaveFailureTexts[0].ko : kSaveFailureTexts[0].en;
+    if (t.kind == kind) return text_in(t.text, language);
+  return text_in(kSaveFailureTexts[0].text, language);
 }
 
 }  // namespace ok

@@ -12,6 +12,7 @@
 #include "state/game_fields.h"
 #include "state/hooks.h"
 #include "state/planet_locks.h"
+#include "state/save_texts.h"
 
 namespace ok {
 
@@ -138,8 +139,7 @@ bool valid_nickname(std::string_view nick) {
 }
 
 std::string_view nickname_prompt(std::string_view language) {
-  if (language == "ko") return "닉네임을 입력해주세요. (영어만, 1~8자 제한, 문자 혹은 숫자만 가능)";
-  return "Please enter your nickname. (English, 1~8, Only letters or numbers)";
+  return text_in(kNicknamePrompt, language);
 }
 
 std::string out_of_range_field(const GameState& g) {

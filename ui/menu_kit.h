@@ -163,13 +163,14 @@ inline bool goto_room_if_present(std::string_view room) {
   return true;
 }
 
-/// Shows a message in the platform's message box, in the profile language's font.
-inline void show_message(std::string_view text) {
-  engine().dialogs().message(std::string(text), lang_ko());
+/// Shows a message in the platform's message box, in the profile language's
+/// font; returns the dialog's handle.
+inline int show_message(std::string_view text) {
+  return engine().dialogs().message(std::string(text), lang_ko());
 }
 /// Shows a catalogue text in the platform's message box, in the profile language.
-inline void show_message(const Text& t) {
-  show_message(tr(t));
+inline int show_message(const Text& t) {
+  return show_message(tr(t));
 }
 /// Asks a catalogue question in the profile language; returns the dialog's handle.
 inline int ask_question(const Text& t) {

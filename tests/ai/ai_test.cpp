@@ -71,7 +71,7 @@ TEST(AiEscapeGauge, ZeroOrOneForEveryCataloguePlanet) {
     for (double v = 0; v <= top + 1e-9; v += top / 20)
       for (double r = 0; r < gpc(p.gvp); r += 1) {
         const double s = sgagemin(v, r, p.shtp, p.gvp);
-        EXPECT_TRUE(s == 0 || s == 1) << p.name << " v=" << v << " r=" << r << " -> " << s;
+        EXPECT_TRUE(s == 0 || s == 1) << p.name.en << " v=" << v << " r=" << r << " -> " << s;
       }
   }
 }

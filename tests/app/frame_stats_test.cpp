@@ -41,8 +41,8 @@ TEST(FrameStats, F3TogglesTheOverlayWithLabelsInTheProfileLanguage) {
     h.key_up(Key::F3);
     h.run(1);
     const std::string text = overlay_drawn(e);
-    for (const FrameStatsLabel& l : kFrameStatsLabels)
-      EXPECT_NE(text.find(korean ? l.ko : l.en), std::string::npos) << text;
+    for (const Text& l : kFrameStatsLabels)
+      EXPECT_NE(text.find(l.in(korean)), std::string::npos) << text;
     h.key_down(Key::F3);
     h.run(1);
     h.key_up(Key::F3);

@@ -547,8 +547,8 @@ TEST_F(CouponScreenTest, ABlockedNetworkIsToldToTryLater) {
     gs().language = lang;
     enter(kMoneyRoom);
     redeem("ABCDEF123456");
-    EXPECT_EQ(last_message(),
-              std::string(lang == std::string("ko") ? kCouponTryLater.ko : kCouponTryLater.en));
+    EXPECT_EQ(last_message(), std::string(lang == std::string("ko") ? kCouponTexts.try_later.ko
+                                                                    : kCouponTexts.try_later.en));
     EXPECT_EQ(gs().money, 100);
     EXPECT_EQ(screen().coupon.list(), std::vector<std::string>{""});
   }

@@ -140,7 +140,7 @@ TEST_F(InvenTest, PlanetNotOwnedShowsQuestionMarks) {
   EXPECT_EQ(text_colour("EQUIP"), kGrey);
   EXPECT_EQ(sprites("spr_icon50", 2).at(0).color, kGrey);
   // Every catalogue weight is at least 1000, so "?Zg" never shows.
-  for (const PlanetRow& p : kPlanets) EXPECT_GE(p.weight, 1000) << p.name;
+  for (const PlanetRow& p : kPlanets) EXPECT_GE(p.weight, 1000) << p.name.en;
 }
 
 TEST_F(InvenTest, EquipAlreadyEquippedSaysSoAndSavesNothing) {
@@ -149,7 +149,8 @@ TEST_F(InvenTest, EquipAlreadyEquippedSaysSoAndSavesNothing) {
   std::filesystem::remove(player);
   tap_planet(0);
   tap_box(SysInven::equip_box(frame()));
-  EXPECT_EQ(open_dialogs(), std::vector<std::string>{std::string(kAlreadyEquipped)});
+  EXPECT_EQ(open_dialogs(),
+            std::vector<std::string>{std::string(kInventoryTexts.already_equipped.en)});
   EXPECT_FALSE(std::filesystem::exists(player));
 }
 
@@ -180,7 +181,7 @@ TEST_F(InvenTest, PlanetNotOwnedOffersTheMarket) {
   tap_planet(5);
   // EQUIP asks; No leaves everything as it was.
   tap_box(SysInven::equip_box(frame()));
-  EXPECT_EQ(open_dialogs(), std::vector<std::string>{std::string(kNotOwned)});
+  EXPECT_EQ(open_dialogs(), std::vector<std::string>{std::string(kInventoryTexts.not_owned.en)});
   e().dialogs().answer_question(false);
   h.run(2);
   EXPECT_EQ(gs().selinv, 5);
@@ -189,7 +190,7 @@ TEST_F(InvenTest, PlanetNotOwnedOffersTheMarket) {
   EXPECT_EQ(e().room(), "rm_inven");
   // The training button asks the same; Yes goes to the market.
   tap_box(SysInven::training_box(frame()));
-  EXPECT_EQ(open_dialogs(), std::vector<std::string>{std::string(kNotOwned)});
+  EXPECT_EQ(open_dialogs(), std::vector<std::string>{std::string(kInventoryTexts.not_owned.en)});
   e().dialogs().answer_question(true);
   h.run(2);
   EXPECT_EQ(gs().selinv, -1);

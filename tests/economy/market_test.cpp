@@ -495,12 +495,12 @@ class MarketShots : public MarketTest, public ::testing::WithParamInterface<Shot
     g.set_font(text_font());
     for (int i = 1; i <= kMarketPages; ++i) {
       const MarketPageRow& row = market_page_row(i);
-      EXPECT_LT(g.text_width(tr(row.label, row.label_ko), 0.25), l.tab_w() - 10) << row.label;
+      EXPECT_LT(g.text_width(tr(row.label), 0.25), l.tab_w() - 10) << row.label.en;
     }
     EXPECT_LE(l.tab_box(kMarketPages).cx + l.tab_w() / 2, W());
-    const double title = g.text_width(tr(kMarketTitle.en, kMarketTitle.ko), 0.25);
+    const double title = g.text_width(tr(kMarketTexts.title), 0.25);
     EXPECT_LT(10 + g.text_width(currency_line(), 0.125), W() / 2 - title / 2);
-    const double empty = g.text_width(tr(kMarketEmpty.en, kMarketEmpty.ko), 0.25);
+    const double empty = g.text_width(tr(kMarketTexts.empty), 0.25);
     EXPECT_LT(empty, W() / 2 - 80) << "EMPTY clear of the arrows";
     for (int p = 1; p < kPlanetKinds; ++p) {
       PlanetRecord rec;

@@ -227,7 +227,7 @@ TEST_P(MoneyShotTest, SuperMoneyRowIsFilledAndClear) {
   EXPECT_LT(info.cx + info.w / 2, tile.cx - tile.w / 2);
   EXPECT_GT(info.cx - info.w / 2, 0);
   EXPECT_GT(info.w, tile.w);  // the row reads as one, not a lone card
-  const DrawRecord text = text_record(tr(kSmoneyInfo.en, kSmoneyInfo.ko));
+  const DrawRecord text = text_record(tr(kCouponTexts.smoney_info));
   EXPECT_TRUE(text_inside_screen(text));
   EXPECT_GE(text.bx1, info.cx - info.w / 2);
   EXPECT_LE(text.bx2, info.cx + info.w / 2);

@@ -36,7 +36,8 @@ class UpgAt : public ScreenTest {
   /// Taps stat s's button and answers its question.
   void buy(int s, bool yes = true) {
     tap_upgrade(s);
-    ASSERT_EQ(open_dialogs(), std::vector<std::string>{std::string(kUpgradeQuestion)});
+    ASSERT_EQ(open_dialogs(),
+              std::vector<std::string>{std::string(kTrainingTexts.upgrade_question.en)});
     e().dialogs().answer_question(yes);
     h.run(2);
   }
@@ -120,7 +121,8 @@ TEST_F(UpgTest, ExactBalanceBuysTheLevelAndSavesIt) {
 TEST_F(UpgTest, OneMeteorShortChangesNothing) {
   enter(0, 19);  // MaxRP costs 20 at level 0
   tap_upgrade(1);
-  EXPECT_EQ(open_dialogs(), std::vector<std::string>{std::string(kNotEnoughMeteor)});
+  EXPECT_EQ(open_dialogs(),
+            std::vector<std::string>{std::string(kTrainingTexts.not_enough_meteor.en)});
   e().dialogs().dismiss_message();
   h.run(2);
   EXPECT_EQ(gs().money, 19);
@@ -144,14 +146,16 @@ TEST_F(UpgTest, NoChangesNothing) {
 TEST_F(UpgTest, BalanceIsCheckedAgainWhenTheAnswerComes) {
   enter(0, 10);
   tap_upgrade(3);
-  ASSERT_EQ(open_dialogs(), std::vector<std::string>{std::string(kUpgradeQuestion)});
+  ASSERT_EQ(open_dialogs(),
+            std::vector<std::string>{std::string(kTrainingTexts.upgrade_question.en)});
   gs().money = 9;  // spent elsewhere while the question was open
   e().dialogs().answer_question(true);
   h.run(2);
   EXPECT_EQ(gs().money, 9);
   EXPECT_EQ(level(0, 3), 0);
   EXPECT_TRUE(events().empty());
-  EXPECT_EQ(open_dialogs(), std::vector<std::string>{std::string(kNotEnoughMeteor)});
+  EXPECT_EQ(open_dialogs(),
+            std::vector<std::string>{std::string(kTrainingTexts.not_enough_meteor.en)});
 }
 
 TEST_F(UpgTest, AnswersCountOnlyForTheirOwnStatsLatestQuestion) {

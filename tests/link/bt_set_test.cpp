@@ -140,8 +140,7 @@ TEST_F(BtSetTest, BothChoicesOnlySayWorkInProgress) {
     for (const Box& b : {SysBtSet::server_box(), SysBtSet::client_box()}) {
       tap(b.cx, b.cy);
       ASSERT_EQ(open_dialogs().size(), 1u);
-      EXPECT_EQ(open_dialogs()[0],
-                std::string(lang[0] == 'k' ? kBtWorkInProgress.ko : kBtWorkInProgress.en));
+      EXPECT_EQ(open_dialogs()[0], std::string(kLinkTexts.bt_work_in_progress.in(lang[0] == 'k')));
       EXPECT_EQ(e().dialogs().open().front().korean, lang[0] == 'k');
       ASSERT_TRUE(e().dialogs().dismiss_message());
       h.run(1);
@@ -379,7 +378,7 @@ TEST_P(BtSetShots, Screen) {
     Gfx& g = e().gfx();
     g.set_font(text_font());
     const std::string line = currency_line();
-    const std::string title(tr(kBtTitle.en, kBtTitle.ko));
+    const std::string title(tr(kLinkTexts.bt_title));
     const double line_right = 10 + g.text_width(line, 0.125);
     const double line_bottom = 15 + g.text_height(line, 0.125);
     const double title_left = W() / 2 - g.text_width(title, 0.25) / 2;

@@ -191,10 +191,10 @@ TEST_F(ControllerTest, PtfInTheMatchAddsTheFullTrainingToThePlayersBodyOnly) {
     const double mine[kStats] = {p1().spp, p1().mxspp, p1().gvp, p1().fnsp, p1().shtp};
     const double theirs[kStats] = {p2().spp, p2().mxspp, p2().gvp, p2().fnsp, p2().shtp};
     for (int i = 0; i < kStats; ++i) {
-      EXPECT_DOUBLE_EQ(mine[i], std::min(20.0, base[i] + 2.5)) << row.name << " " << i;
-      EXPECT_DOUBLE_EQ(theirs[i], base[i]) << row.name << " " << i;
+      EXPECT_DOUBLE_EQ(mine[i], std::min(20.0, base[i] + 2.5)) << row.name.en << " " << i;
+      EXPECT_DOUBLE_EQ(theirs[i], base[i]) << row.name.en << " " << i;
     }
-    EXPECT_NEAR(world().mass(p1().body), area * row.weight / 10000, 1e-6) << row.name;
+    EXPECT_NEAR(world().mass(p1().body), area * row.weight / 10000, 1e-6) << row.name.en;
   }
   // A kind outside the catalogue changes nothing, the fixture included.
   const double mass = world().mass(p1().body);

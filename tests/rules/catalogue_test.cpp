@@ -115,7 +115,7 @@ TEST_F(CatalogueTest, PricesTaglinesPitchesAndBalls) {
   EXPECT_EQ(pdm(6), "$￦AGGGGG");
   EXPECT_EQ(pdm(10), "개썅마이웨이");
   EXPECT_FALSE(pdm(4).empty());
-  EXPECT_NE(pdm(4), kPlanets[4].tagline);
+  EXPECT_NE(pdm(4), kPlanets[4].tagline->en);
 
   BallFixture f;
   ASSERT_TRUE(mtf(2, f));
@@ -135,13 +135,13 @@ TEST_F(CatalogueTest, PricesTaglinesPitchesAndBalls) {
 TEST_F(CatalogueTest, TableInvariants) {
   std::set<std::string_view> names;
   for (const PlanetRow& p : kPlanets) {
-    names.insert(p.name);
+    names.insert(p.name.en);
     for (double s : {p.spp, p.mxspp, p.gvp, p.fnsp, p.shtp}) {
-      EXPECT_GE(s, 0) << p.name;
-      EXPECT_LE(s, 20) << p.name;
+      EXPECT_GE(s, 0) << p.name.en;
+      EXPECT_LE(s, 20) << p.name.en;
     }
     EXPECT_GT(p.weight, 0);
-    EXPECT_FALSE(p.name_ko.empty());
+    EXPECT_FALSE(p.name.ko.empty());
   }
   EXPECT_EQ(names.size(), kPlanets.size());
 }
@@ -179,7 +179,7 @@ TEST_F(CatalogueTest, EscapeGaugeIsZeroOrOneForTheCatalogue) {
     for (double v : {0.0, 3.0, 6.0})
       for (double d : {0.0, 20.0, 60.0}) {
         const double g = sgagemin(v, d, p.shtp, p.gvp);
-        EXPECT_TRUE(g == 0 || g == 1) << p.name << " " << v << " " << d << " " << g;
+        EXPECT_TRUE(g == 0 || g == 1) << p.name.en << " " << v << " " << d << " " << g;
       }
 }
 

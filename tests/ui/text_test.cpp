@@ -43,16 +43,22 @@ TEST(TextCatalogue, SameWordsInBothLanguagesAreAllowed) {
   EXPECT_EQ(same.en, same.ko);
 }
 
-TEST(TextCatalogue, FillPutsTheValueAtTheFirstSlot) {
+TEST(TextCatalogue, FillPutsTheValuesInTheirSlots) {
   struct {
     const char* pattern;
+    std::initializer_list<std::string_view> values;
     const char* want;
-  } cases[] = {{"Lost by {}-Point..", "Lost by 7-Point.."},
-               {"{}점 앞섰어요!", "7점 앞섰어요!"},
-               {"It Was Shallow.", "It Was Shallow."},
-               {"{} of {}", "7 of {}"},
-               {"", ""}};
-  for (const auto& c : cases) EXPECT_EQ(fill(c.pattern, "7"), c.want) << c.pattern;
+  } cases[] = {{"Lost by {}-Point..", {"7"}, "Lost by 7-Point.."},
+               {"{}점 앞섰어요!", {"7"}, "7점 앞섰어요!"},
+               {"It Was Shallow.", {"7"}, "It Was Shallow."},
+               {"{} of {}", {"7", "9"}, "7 of 9"},
+               {"Page {0} of {1}", {"2", "5"}, "Page 2 of 5"},
+               {"{1}의 {0}쪽", {"2", "5"}, "5의 2쪽"},
+               // Slots without a value, and braces that are no slot, stay as written.
+               {"{} of {}", {"7"}, "7 of {}"},
+               {"{3} {x} {12} {", {"7"}, "{3} {x} {12} {"},
+               {"", {"7"}, ""}};
+  for (const auto& c : cases) EXPECT_EQ(fill(c.pattern, c.values), c.want) << c.pattern;
 }
 
 // Messages and questions open in the profile's language and tell the dialog
