@@ -46,9 +46,7 @@ bool cloud_ready() {
     c.start();
   }
   if (c.status() != CloudSlot::kReady) {
-    engine().dialogs().message(
-        std::string(tr(kCloudInitFailed, kCloudInitFailedKo)) + std::to_string(c.status()) + ")",
-        lang_ko());
+    show_message(std::string(tr(kCloudTexts.init_failed)) + std::to_string(c.status()) + ")");
     return false;
   }
   return true;
@@ -76,7 +74,7 @@ bool apply_snapshot(SysLobby& lobby, const CloudSnapshot& snap) {
   const std::string device_lang = engine().device().language();
   const std::optional<StorageLoadResult> r = apply_cloud_snapshot(snap, device_lang);
   if (!r) return false;
-  if (r->ask_nickname) lobby.ask_nickname(nickname_prompt(device_lang), "", device_lang == "ko");
+  if (r->ask_nickname) lobby.ask_nickname(nickname_prompt(device_lang), "", is_korean(device_lang));
   // The restored profile may be another language, or still in the tutorial.
   lobby.on_room_start();
   engine().gfx().set_font(text_font());
@@ -118,13 +116,12 @@ void download_result(SysLobby& lobby, const CloudResult& r) {
 void upload_result(const CloudResult& r) {
   if (r.status == CloudResult::kStored) {
     overwrite() = Overwrite{};
-    engine().dialogs().message(std::string(tr(kCloudUploaded, kCloudUploadedKo)), lang_ko());
+    show_message(kCloudTexts.uploaded);
   } else if (r.status == CloudResult::kConflict) {
     // Another device stored since this one last saw the slot: only the
     // player may decide to replace that.
     overwrite().version = r.version;
-    overwrite().question = engine().dialogs().question(
-        std::string(tr(kCloudOverwriteQuestion, kCloudOverwriteQuestionKo)), lang_ko());
+    overwrite().question = ask_question(kCloudTexts.overwrite_question);
   } else if (r.status < 0) {
     overwrite() = Overwrite{};
     unavailable(r.error);
@@ -138,13 +135,11 @@ bool is_answer(const AsyncEvent& e, int handle) {
 }  // namespace
 
 void ask_cloud_download(SysLobby& lobby) {
-  lobby.dialog2 = engine().dialogs().question(
-      std::string(tr(kCloudDownloadQuestion, kCloudDownloadQuestionKo)), lang_ko());
+  lobby.dialog2 = ask_question(kCloudTexts.download_question);
 }
 
 void ask_cloud_upload(SysLobby& lobby) {
-  lobby.dialog3 = engine().dialogs().question(
-      std::string(tr(kCloudUploadQuestion, kCloudUploadQuestionKo)), lang_ko());
+  lobby.dialog3 = ask_question(kCloudTexts.upload_question);
 }
 
 bool cloud_on_async(SysLobby& lobby, const AsyncEvent& e) {

@@ -31,14 +31,6 @@ struct MenuTexts {
 };
 inline constexpr MenuTexts kMenuTexts{};
 
-// The old two-string forms, while the screens move to their text tables.
-inline std::string_view tr(std::string_view en, std::string_view ko) {
-  return lang_ko() ? ko : en;
-}
-inline void show_message(std::string_view en, std::string_view ko) {
-  engine().dialogs().message(std::string(tr(en, ko)), lang_ko());
-}
-
 /// The font for the current texts: Korean glyphs need the Korean font.
 inline FontId text_font() {
   return lang_ko() ? FontId::Korean : FontId::Def;

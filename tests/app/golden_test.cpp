@@ -102,7 +102,7 @@ TEST(Golden, OnlineSessionsReplayWithNoServerToTheirEndState) {
       {"cloud_upload",
        [](const nlohmann::json& d, const fs::path&) {
          EXPECT_EQ(d["state"]["nick"], "Nova7");
-         EXPECT_EQ(d["messages"].back(), std::string(kCloudUploaded));
+         EXPECT_EQ(d["messages"].back(), std::string(kCloudTexts.uploaded.en));
        }},
       {"cloud_download",
        [](const nlohmann::json& d, const fs::path& save) {

@@ -234,7 +234,7 @@ TEST_P(MoneyShotTest, SuperMoneyRowIsFilledAndClear) {
   EXPECT_GE(text.by1, info.cy - info.h / 2);
   EXPECT_LE(text.by2, info.cy + info.h / 2);
   // The emblem above the row sits between the title and the row.
-  const DrawRecord title = text_record(tr("EARN SUPER MONEY", "슈퍼머니 얻기"));
+  const DrawRecord title = text_record(tr({"EARN SUPER MONEY", "슈퍼머니 얻기"}));
   int emblems = 0;
   for (const DrawRecord& c : drawn(DrawRecord::Kind::Circle)) {
     if (c.y >= info.cy - info.h / 2) continue;  // the balance disc is below the row

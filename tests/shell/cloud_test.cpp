@@ -198,8 +198,8 @@ TEST_F(CloudBackupTest, UploadThenDownloadOnAFreshDeviceRestoresTheSave) {
   enter_lobby();
   // The questions follow the profile language, and so does the message that
   // names the game's own cloud service.
-  EXPECT_EQ(ask(false, true, std::string(kCloudUploadQuestionKo)),
-            std::vector<std::string>{std::string(kCloudUploadedKo)});
+  EXPECT_EQ(ask(false, true, std::string(kCloudTexts.upload_question.ko)),
+            std::vector<std::string>{std::string(kCloudTexts.uploaded.ko)});
   const Files a = files_in(dir_a.path());
 
   // A second device with a profile of its own.
@@ -207,7 +207,7 @@ TEST_F(CloudBackupTest, UploadThenDownloadOnAFreshDeviceRestoresTheSave) {
   enter_lobby("Bravo1");
   const std::string options_before = file(dir_b.path(), "option.dat");
   const std::string flag_before = file(dir_b.path(), "laststate.dat");
-  EXPECT_EQ(ask(true, true, std::string(kCloudDownloadQuestion)),
+  EXPECT_EQ(ask(true, true, std::string(kCloudTexts.download_question.en)),
             (std::vector<std::string>{"Current Data of Nova7", std::string(kCloudApplied)}));
   const Files b = files_in(dir_b.path());
   for (const char* name : {"player.dat", "playerbig.dat", "m.coupon", "sm.coupon"}) {
@@ -263,8 +263,8 @@ TEST_F(CloudBackupTest, ARefusedAccountChangesNothingAndNeverShowsTheToken) {
   };
   const std::vector<Case> cases = {
       {wrong, unavailable("the cloud account was not accepted")},
-      {"not-a-token", std::string(kCloudInitFailed) + "3)"},
-      {"", std::string(kCloudInitFailed) + "3)"},
+      {"not-a-token", std::string(kCloudTexts.init_failed.en) + "3)"},
+      {"", std::string(kCloudTexts.init_failed.en) + "3)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.token);
@@ -290,7 +290,7 @@ TEST_F(CloudBackupTest, ARefusedAccountChangesNothingAndNeverShowsTheToken) {
 TEST_F(CloudBackupTest, AStaleUploadAsksBeforeReplacingNewerData) {
   seed(dir_a, "Alpha1", "en");
   enter_lobby();
-  EXPECT_EQ(ask(false), std::vector<std::string>{std::string(kCloudUploaded)});
+  EXPECT_EQ(ask(false), std::vector<std::string>{std::string(kCloudTexts.uploaded.en)});
 
   // What the slot holds, seen by a device that keeps no version.
   auto slot_description = [this](const TempDir& back) {
@@ -321,14 +321,14 @@ TEST_F(CloudBackupTest, AStaleUploadAsksBeforeReplacingNewerData) {
   new_run(dir_b);
   enter_lobby();
   // The question is all the player sees.
-  EXPECT_EQ(ask(false), std::vector<std::string>{std::string(kCloudOverwriteQuestion)});
-  EXPECT_EQ(open_question(), std::string(kCloudOverwriteQuestion));
+  EXPECT_EQ(ask(false), std::vector<std::string>{std::string(kCloudTexts.overwrite_question.en)});
+  EXPECT_EQ(open_question(), std::string(kCloudTexts.overwrite_question.en));
   EXPECT_TRUE(answer(false).empty());
   EXPECT_EQ(slot_description(dir_b), "Current Data of Alpha1");
 
   // Asked again and confirmed, it replaces the newer data.
-  EXPECT_EQ(ask(false), std::vector<std::string>{std::string(kCloudOverwriteQuestion)});
-  EXPECT_EQ(answer(true), std::vector<std::string>{std::string(kCloudUploaded)});
+  EXPECT_EQ(ask(false), std::vector<std::string>{std::string(kCloudTexts.overwrite_question.en)});
+  EXPECT_EQ(answer(true), std::vector<std::string>{std::string(kCloudTexts.uploaded.en)});
   EXPECT_EQ(slot_description(dir_b), "Current Data of Bravo2");
 
   // The first device is now behind: its download brings the other career.
@@ -349,7 +349,7 @@ TEST_F(CloudBackupTest, NoNetworkOrNoServerLeavesTheSaveUntouched) {
   off.kind = InputEvent::Kind::NetworkOff;
   e().queue_input(off);
   h->run(1);
-  EXPECT_EQ(ask(true, true, std::string(kCloudDownloadQuestionKo)),
+  EXPECT_EQ(ask(true, true, std::string(kCloudTexts.download_question.ko)),
             std::vector<std::string>{std::string(kCloudNoNetwork)});
   EXPECT_EQ(ask(false), std::vector<std::string>{std::string(kCloudNoNetwork)});
   EXPECT_FALSE(e().http().busy());  // nothing was sent
