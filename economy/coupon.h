@@ -55,8 +55,6 @@ inline constexpr const CouponType& kSmoneyCoupon = kCouponTypes[1];
 struct CouponTexts {
   Text meteor_title{"EARN METEOR", "메테오 얻기"};
   Text smoney_title{"EARN SUPER MONEY", "슈퍼머니 얻기"};
-  Text no_network{"Sorry, network connection not available. Please check connectivity.",
-                  "죄송합니다, 네트워크 연결이 원활하지 않습니다. 접속 상태를 확인해주세요."};
   Text prompt{"Please enter the coupon code. (12 characters)", "쿠폰 코드를 입력해주세요. (12자)"};
   Text wrong_input{"Wrong inputs.", "잘못된 입력입니다."};
   Text already_used{"Already used code.", "이미 사용된 코드입니다."};

@@ -20,7 +20,7 @@ void CouponRedeemer::enter() {
 
 void CouponRedeemer::start() {
   if (!engine().device().online()) {
-    show_message(kCouponTexts.no_network);
+    show_message(kMenuTexts.no_network);
     return;
   }
   getcoupon_ = engine().dialogs().text_entry(std::string(tr(kCouponTexts.prompt)), "", lang_ko());

@@ -143,7 +143,7 @@ void SysMarket::buy_tapped() {
       sure_pay = Pay::kMeteor;
       ask(dialog3, kMarketTexts.ask_sure);
     } else {
-      show_message(kMarketTexts.no_meteor);
+      show_message(kMenuTexts.no_meteor);
     }
   } else {
     ask(dialog1, kMarketTexts.ask_pay_smoney);
@@ -164,7 +164,7 @@ void SysMarket::on_async(const AsyncEvent& e) {
     } else if (gs().money >= price) {
       ask(dialog4, kMarketTexts.ask_then_meteor);
     } else {
-      show_message(kMarketTexts.no_meteor);
+      show_message(kMenuTexts.no_meteor);
     }
   } else if (e.handle == dialog2) {
     dialog2 = 0;

@@ -20,7 +20,6 @@ struct MarketTexts {
   Text ask_sure{"Are you sure?", "확실합니까?"};
   Text ask_then_meteor{"Then, are you sure that buy it with Meteor?",
                        "그렇다면, 메테오로 구입하시는 데에 동의합니까?"};
-  Text no_meteor{"Not enough Meteor.", "메테오가 부족합니다."};
   Text bought{"Buying complete.", "구입 완료."};
   Text ask_equip{"Do you want to equip it right now?", "지금 바로 장착하시겠습니까?"};
 };

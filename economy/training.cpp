@@ -66,7 +66,7 @@ void SysUpg::ask(int s) {
   if (g.money >= price[s])
     dialog[s] = ask_question(kTrainingTexts.upgrade_question);
   else
-    show_message(kTrainingTexts.not_enough_meteor);
+    show_message(kMenuTexts.no_meteor);
 }
 
 void SysUpg::upgrade(int s) {
@@ -78,7 +78,7 @@ void SysUpg::upgrade(int s) {
   // after something else spent the Meteor it was asked with.
   if (before >= kStatMax || price[s] < 0) return;
   if (g.money < price[s]) {
-    show_message(kTrainingTexts.not_enough_meteor);
+    show_message(kMenuTexts.no_meteor);
     return;
   }
   analytics_event(kTrainingStats[s].event, before);

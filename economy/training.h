@@ -37,7 +37,6 @@ inline constexpr std::array<TrainingStat, kStats> kTrainingStats{{
 struct TrainingTexts {
   Text title{"TRAINING", "트레이닝"};
   Text upgrade_question{"Are you sure you want to upgrade?", "정말로 업그레이드하시겠습니까?"};
-  Text not_enough_meteor{"Not enough Meteor.", "메테오가 부족합니다."};
 };
 inline constexpr TrainingTexts kTrainingTexts{};
 

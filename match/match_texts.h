@@ -5,6 +5,7 @@
 #include <array>
 
 #include "platform/text.h"
+#include "ui/menu_texts.h"
 
 namespace ok {
 
@@ -21,7 +22,7 @@ struct MatchTexts {
       {{"CONTINUE", "계속"}, {"REMATCH", "재경기"}, {"ABANDON", "포기"}}};
   /// The pause menu's questions, by dialog number: 1 quit, 2 rematch, 3 abandon.
   std::array<Text, 3> pause_questions{{
-      {"Are you sure you want to exit?", "정말로 게임을 종료하시겠습니까?"},
+      kMenuTexts.exit_question,
       {"Are you sure you want to rematch?", "정말로 재경기를 진행하시겠습니까?"},
       {"Are you sure you want to abandon this game?", "정말로 이 경기를 포기하시겠습니까?"},
   }};

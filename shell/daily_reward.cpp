@@ -43,7 +43,7 @@ void collect(double server_time) {
 void daily_reward_request(SysLobby& lobby, int timeout_ms) {
   Engine& e = engine();
   if (!e.device().online()) {
-    show_message(kDailyRewardTexts.no_network);
+    show_message(kMenuTexts.no_network);
     return;
   }
   // Only the newest request counts; the older one need not finish.

@@ -24,8 +24,6 @@ inline constexpr int kTimeServerTimeoutMs = 10000;
 
 /// The daily reward's messages.
 struct DailyRewardTexts {
-  Text no_network{"Sorry, network connection not available. Please check connectivity.",
-                  "죄송합니다, 네트워크 연결이 원활하지 않습니다. 접속 상태를 확인해주세요."};
   /// Followed by " (<HTTP status>)".
   Text time_server_down{
       "Sorry, time server not available. Please contact the operator.",

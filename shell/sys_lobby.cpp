@@ -134,7 +134,7 @@ void SysLobby::on_key_press(Key k) {
   if (getnick != 0) return;
   if (k == Key::Backspace) {
     // A first Back with the choice open only closes it.
-    if (seldiff == 0 && dialog1 == 0) dialog1 = ask_question(kLobbyTexts.exit_question);
+    if (seldiff == 0 && dialog1 == 0) dialog1 = ask_question(kMenuTexts.exit_question);
     seldiff = 0;
   } else if (k == Key::M) {
     goto_room_if_present("rm_option");

@@ -48,7 +48,6 @@ class SysLobby : public LobbyView {
 struct LobbyTexts {
   Text space{"THE SPACE", "우주 세계"};
   Text online{"ONLINE", "온라인"};
-  Text exit_question{"Are you sure you want to exit?", "정말로 게임을 종료하시겠습니까?"};
   Text online_message{"Work in progress. (Maybe come in January!)",
                       "준비중입니다. (1월 안에 돌아올게요!)"};
   Text server_message{"Work in progress. (An affiliated server will come.)",

@@ -1,6 +1,7 @@
 // What every menu screen shares: the drifting background, the top-left
-// currency line, the texts several screens show, the two languages' fonts,
-// framed buttons with their meaning colours, two-tone titles and the tap test.
+// currency line, the two languages' fonts, messages and questions in the
+// profile language, framed buttons with their meaning colours, two-tone
+// titles and the tap test.
 #pragma once
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "state/language.h"
 #include "ui/focus.h"
 #include "ui/kit.h"
+#include "ui/menu_texts.h"
 
 namespace ok {
 
@@ -21,15 +23,6 @@ namespace ok {
 inline constexpr double kMoveBckStep = 0.025;
 /// Opacity of button backgrounds, icons and lock veils on menu screens.
 inline constexpr double kMenuAlpha = 0.75;
-
-/// The texts several menu screens show.
-struct MenuTexts {
-  Text meteor{"METEOR", "메테오"};
-  Text smoney{"SUPER MONEY", "슈퍼머니"};
-  Text easy{"EASY", "쉬움"};
-  Text hard{"HARD", "어려움"};
-};
-inline constexpr MenuTexts kMenuTexts{};
 
 /// The font for the current texts: Korean glyphs need the Korean font.
 inline FontId text_font() {

@@ -121,8 +121,7 @@ TEST_F(UpgTest, ExactBalanceBuysTheLevelAndSavesIt) {
 TEST_F(UpgTest, OneMeteorShortChangesNothing) {
   enter(0, 19);  // MaxRP costs 20 at level 0
   tap_upgrade(1);
-  EXPECT_EQ(open_dialogs(),
-            std::vector<std::string>{std::string(kTrainingTexts.not_enough_meteor.en)});
+  EXPECT_EQ(open_dialogs(), std::vector<std::string>{std::string(kMenuTexts.no_meteor.en)});
   e().dialogs().dismiss_message();
   h.run(2);
   EXPECT_EQ(gs().money, 19);
@@ -154,8 +153,7 @@ TEST_F(UpgTest, BalanceIsCheckedAgainWhenTheAnswerComes) {
   EXPECT_EQ(gs().money, 9);
   EXPECT_EQ(level(0, 3), 0);
   EXPECT_TRUE(events().empty());
-  EXPECT_EQ(open_dialogs(),
-            std::vector<std::string>{std::string(kTrainingTexts.not_enough_meteor.en)});
+  EXPECT_EQ(open_dialogs(), std::vector<std::string>{std::string(kMenuTexts.no_meteor.en)});
 }
 
 TEST_F(UpgTest, AnswersCountOnlyForTheirOwnStatsLatestQuestion) {

@@ -354,7 +354,7 @@ TEST_F(DailyRewardTest, KoreanProfileGetsKoreanMessages) {
   h.run(1);
   tap_mailbox();
   EXPECT_EQ(lobby().dailyget, 0);
-  EXPECT_EQ(take_message(), std::string(kDailyRewardTexts.no_network.ko));
+  EXPECT_EQ(take_message(), std::string(kMenuTexts.no_network.ko));
   EXPECT_EQ(gs().money, 100);
 }
 
@@ -491,7 +491,7 @@ TEST_F(DailyRewardTest, OfflineAsksNoServer) {
   h.run(1);
   tap_mailbox();
   EXPECT_EQ(lobby().dailyget, 0);
-  EXPECT_EQ(take_message(), std::string(kDailyRewardTexts.no_network.en));
+  EXPECT_EQ(take_message(), std::string(kMenuTexts.no_network.en));
   h.run(30);
   EXPECT_EQ(server.requests(), 0);
   EXPECT_EQ(gs().money, 0);

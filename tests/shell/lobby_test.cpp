@@ -175,7 +175,7 @@ TEST_F(LobbyTest, BackClosesTheChoiceFirstThenAsksToExit) {
 
   key(Key::Backspace);
   ASSERT_NE(lobby().dialog1, 0);
-  EXPECT_EQ(open_dialogs(), std::vector<std::string>{std::string(kLobbyTexts.exit_question.en)});
+  EXPECT_EQ(open_dialogs(), std::vector<std::string>{std::string(kMenuTexts.exit_question.en)});
   ASSERT_TRUE(e().dialogs().answer_question(false));
   h.run(1);
   EXPECT_EQ(lobby().dialog1, 0);
