@@ -44,14 +44,14 @@ void draw_replay_panel(Gfx& g, const ReplayPanel& p) {
   g.set_valign(VAlign::Middle);
   g.set_halign(HAlign::Left);
   g.set_color(kPlayed);
-  const std::string title(tr(kReplayTitle, kReplayTitleKo));
+  const std::string title(tr(kReplayTexts.title));
   g.draw_text(x1, info, title, kTextScale, kTextScale);
   double x = x1 + g.text_width(title, kTextScale) + 12;
   char speed[16];
   std::snprintf(speed, sizeof speed, "%gx", p.speed);
   const bool at_end = p.now >= p.to;
-  const std::string state = at_end     ? std::string(tr(kReplayEnd, kReplayEndKo))
-                            : p.paused ? std::string(tr(kReplayPaused, kReplayPausedKo))
+  const std::string state = at_end     ? std::string(tr(kReplayTexts.end))
+                            : p.paused ? std::string(tr(kReplayTexts.paused))
                                        : std::string(speed);
   g.set_color(kWhite);
   g.draw_text(x, info, state, kTextScale, kTextScale);
@@ -67,7 +67,7 @@ void draw_replay_panel(Gfx& g, const ReplayPanel& p) {
   g.set_font(text_font());
   g.set_halign(HAlign::Right);
   const std::string_view note =
-      p.diverged ? tr(kReplayDiverged, kReplayDivergedKo) : std::string_view(p.message);
+      p.diverged ? tr(kReplayTexts.diverged) : std::string_view(p.message);
   if (!note.empty()) {
     const double room = std::max(1.0, x2 - x);
     const double scale =
@@ -97,7 +97,7 @@ void draw_replay_panel(Gfx& g, const ReplayPanel& p) {
   // The keys.
   g.set_halign(HAlign::Center);
   g.set_color(kDim);
-  const std::string_view hints = tr(kReplayHints, kReplayHintsKo);
+  const std::string_view hints = tr(kReplayTexts.hints);
   const double scale =
       std::min(kSmallScale, kSmallScale * (x2 - x1) / g.text_width(hints, kSmallScale));
   g.draw_text(w / 2, keys, hints, scale, scale);

@@ -192,7 +192,7 @@ void Viewer::handle(const InputEvent& e, std::optional<long long>& back, bool& s
       const auto g = std::find_if(panel_.goals.begin(), panel_.goals.end(),
                                   [&](long long f) { return f > now; });
       if (g == panel_.goals.end()) {
-        say(std::string(tr(kReplayNoGoal, kReplayNoGoalKo)));
+        say(std::string(tr(kReplayTexts.no_goal)));
       } else {
         panel_.message.clear();
         seek(*g);
@@ -203,7 +203,7 @@ void Viewer::handle(const InputEvent& e, std::optional<long long>& back, bool& s
       const auto g = std::find_if(panel_.goals.rbegin(), panel_.goals.rend(),
                                   [&](long long f) { return f < now; });
       if (g == panel_.goals.rend())
-        say(std::string(tr(kReplayNoGoal, kReplayNoGoalKo)));
+        say(std::string(tr(kReplayTexts.no_goal)));
       else {
         panel_.message.clear();
         back = *g;
@@ -259,11 +259,11 @@ void Viewer::save_clip() {
       keep_clip_file(replays_dir(setup_.save_dir), cut_clip(text_, start, now, closing));
   if (path.empty()) {
     std::fprintf(stderr, "orbitkick: cannot save the clip: %s\n", files::last_error().c_str());
-    say(std::string(tr(kReplayClipFailed, kReplayClipFailedKo)));
+    say(std::string(tr(kReplayTexts.clip_failed)));
     return;
   }
   std::fprintf(stderr, "orbitkick: clip saved to %s\n", path.c_str());
-  say(std::string(tr(kReplayClipSaved, kReplayClipSavedKo)) + path.filename().string());
+  say(std::string(tr(kReplayTexts.clip_saved)) + path.filename().string());
 }
 
 void Viewer::write_dump(const std::string& file) {
