@@ -4,8 +4,10 @@ W, A, S, D and F keys) into tutorial_full.txt, by the keyboard alone into
 tutorial_keys.txt, or by a gamepad alone into tutorial_pad.txt.
 
 The match part cannot be written by hand, so this steers the real binary: it
-replays the script so far up to a frame, reads the state dump, appends the
-next few inputs (joystick, W/A/S/D, the shot button, F), and repeats. Then
+replays the script so far with a state dump at each decision frame ahead,
+reads them in order until it decides on new inputs (joystick, W/A/S/D, the
+shot button, F, or their keyboard or gamepad forms), appends those, and
+repeats. Then
 it replays the result once more to find where each step begins and adds a
 state dump there. Run it again after a change to the match, the AI or the
 screens makes the committed script drift:
@@ -454,12 +456,15 @@ def main():
     end = last + 10
     with open(out, "w") as f:
         how = {"touch": "", "keys": " by the keyboard alone", "pad": " by a gamepad alone"}[mode]
+        pause = ("# The pause menu is opened and left in the goal lesson (dumps 05a, 05b).\n"
+                 if mode in PAUSE else "")
         f.write(f"# A first run through the whole tutorial{how}, from a fresh save directory: the\n"
                 "# nickname, the mode panel and EASY, the system screen, JOIN, the level tap,\n"
                 "# VS, the five lessons of the match (move, grab, shoot three times, score\n"
                 "# three goals, open the scoreboard), the result screen and the reward on the\n"
                 "# planet screen. The match inputs were steered against state dumps by\n"
                 "# tutorial_full_steer.py, which writes this file again after the game changes.\n"
+                f"{pause}"
                 "# Run from the directory that should receive the dumps:\n"
                 f"#   orbitkick --headless --save-dir DIR --seed {SEED} --script "
                 f"{os.path.basename(out)}\n")
