@@ -47,10 +47,11 @@ void Gfx::Impl::destroy_textures() {
       s.tex = nullptr;
     }
   for (auto& [id, img] : images)
-    if (img.tex) {
-      SDL_DestroyTexture(img.tex);
-      img.tex = nullptr;
-    }
+    for (SDL_Texture** t : {&img.tex, &img.fit})
+      if (*t) {
+        SDL_DestroyTexture(*t);
+        *t = nullptr;
+      }
   drop_text_cache();
   for (SDL_Texture** t : {&layer, &layer_half})
     if (*t) {

@@ -284,6 +284,7 @@ void Gfx::free_image(ImageId img) {
   auto it = I.images.find(img);
   if (it == I.images.end()) return;
   if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+  if (it->second.fit) SDL_DestroyTexture(it->second.fit);
   if (it->second.surf) SDL_FreeSurface(it->second.surf);
   I.images.erase(it);
 }
@@ -324,12 +325,17 @@ void Gfx::draw_image_scaled(ImageId img, double x, double y, double xscale, doub
     I.record(std::move(r));
   }
   if (!I.raster || !I.ren || alpha8(alpha) == 0 || sx <= 0 || sy <= 0) return;
+  const double dx = t.x(x), dy = t.y(y);
+  float rsx = 1, rsy = 1;
+  SDL_RenderGetScale(I.ren, &rsx, &rsy);
+  if (sx == sy && rsx == rsy && I.fits_in_window(im, sx * rsx) &&
+      I.draw_fitted(im, dx, dy, sx * rsx, alpha))
+    return;
   SDL_Texture* tex = I.texture_of(im.surf, im.tex);
   if (!tex) return;
   // An opaque picture at full opacity is a plain copy, no blending.
   SDL_SetTextureBlendMode(
       tex, im.opaque && alpha8(alpha) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  const double dx = t.x(x), dy = t.y(y);
   const double dw = im.surf->w * sx, dh = im.surf->h * sy;
   // Copy only the part that lands on the surface: the pitch is far larger than the screen.
   const double cx0 = std::max(dx, 0.0), cy0 = std::max(dy, 0.0);

@@ -42,6 +42,11 @@ struct GfxImage {
   SDL_Surface* surf = nullptr;
   SDL_Texture* tex = nullptr;
   bool opaque = false;  ///< every pixel has full alpha: copied without blending
+  /// In a software-rendered window: the picture scaled once by `fit_k`
+  /// output pixels per pixel, with `fit_linear` filtering.
+  SDL_Texture* fit = nullptr;
+  double fit_k = 0;
+  bool fit_linear = true;
 };
 
 struct GfxFont {
@@ -191,6 +196,17 @@ struct Gfx::Impl {
   void polyline(const std::vector<SDL_FPoint>& pts, bool closed);
   SDL_Texture* texture_of(SDL_Surface* surf, SDL_Texture*& tex);
   void apply_scale_mode(SDL_Texture* tex) const;
+
+  // gfx_fitted.cpp
+  /// Whether `im`, drawn at `k` output pixels per pixel, is drawn from a copy
+  /// scaled once (a large picture in a window of the software renderer).
+  bool fits_in_window(const detail::GfxImage& im, double k) const;
+  /// The copy of `im` scaled by `k`, made on first use or when `k` or the
+  /// filtering changed; null when it cannot be made.
+  SDL_Texture* fitted_texture(detail::GfxImage& im, double k);
+  /// Draws the visible part of `im` from that copy with its corner at
+  /// (dx, dy) of the pass; false when the copy cannot be made.
+  bool draw_fitted(detail::GfxImage& im, double dx, double dy, double k, double alpha);
 
   // gfx_output.cpp
   /// The last finished frame: the headless surface, or the desktop's read-back.
