@@ -33,16 +33,21 @@ SDL_Texture* Gfx::Impl::fitted_texture(detail::GfxImage& im, double k) {
   im.fit = nullptr;
   const int fw = std::max(1, static_cast<int>(std::lround(im.surf->w * k)));
   const int fh = std::max(1, static_cast<int>(std::lround(im.surf->h * k)));
+  // An opaque picture takes the window's own layout of the same bytes, so
+  // each frame's copy is a plain copy of rows rather than a conversion.
+  const Uint32 from = im.surf->format->format;
+  Uint32 as = from;
+  if (im.opaque && from == SDL_PIXELFORMAT_ARGB8888 &&
+      SDL_GetWindowPixelFormat(win) == SDL_PIXELFORMAT_RGB888)
+    as = SDL_PIXELFORMAT_RGB888;
   // Scaled straight into the texture's own pixels: no second full-size copy.
-  SDL_Texture* tex =
-      SDL_CreateTexture(ren, im.surf->format->format, SDL_TEXTUREACCESS_STREAMING, fw, fh);
+  SDL_Texture* tex = SDL_CreateTexture(ren, as, SDL_TEXTUREACCESS_STREAMING, fw, fh);
   if (!tex) return nullptr;
   void* pixels = nullptr;
   int pitch = 0;
   bool ok = SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0;
   if (ok) {
-    SDL_Surface* to =
-        SDL_CreateRGBSurfaceWithFormatFrom(pixels, fw, fh, 32, pitch, im.surf->format->format);
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(pixels, fw, fh, 32, pitch, from);
     ok = to && (filter ? SDL_SoftStretchLinear(im.surf, nullptr, to, nullptr)
                        : SDL_SoftStretch(im.surf, nullptr, to, nullptr)) == 0;
     if (to) SDL_FreeSurface(to);
