@@ -87,6 +87,11 @@ class Viewer {
   bool drawn_ = false;
   /// This display frame jumped (or opened): it shows the frame jumped to.
   bool jumped_ = false;
+  /// Headless, frames are drawn for real only when a screenshot wants them
+  /// (drawing costs far more than running): this display frame takes one,
+  /// and the last frame drawn for real.
+  bool shoot_ = false;
+  long long raster_frame_ = -1;
   long long display_frame_ = 0;
   std::size_t next_control_ = 0;
   Clock::time_point busy_shown_{};
@@ -116,9 +121,12 @@ bool Viewer::seek(long long target) {
                       static_cast<double>(std::max(1LL, target - start)));
   }
   if (leave_) return false;
-  if (!p_->ended() && p_->frame() < target) p_->step(true);
+  if (!p_->ended() && p_->frame() < target) {
+    p_->step(true);
+    raster_frame_ = p_->frame();
+  }
   drawn_ = jumped_ = true;
-  panel_.diverged = p_->diverged();
+  panel_.diverged = panel_.diverged || p_->diverged();
   return true;
 }
 
@@ -234,10 +242,14 @@ void Viewer::advance(bool step_one) {
     carry_ -= static_cast<double>(frames);
   }
   frames = std::min(frames, panel_.to - p_->frame());
-  for (long long i = 0; i < frames && !p_->ended(); ++i) p_->step(i + 1 == frames);
-  if (frames > 0) drawn_ = true;
+  const bool show = windowed() || shoot_;
+  for (long long i = 0; i < frames && !p_->ended(); ++i) p_->step(show && i + 1 == frames);
+  if (frames > 0 && show) {
+    drawn_ = true;
+    raster_frame_ = p_->frame();
+  }
   if (p_->frame() >= panel_.to) panel_.paused = true;
-  panel_.diverged = p_->diverged();
+  panel_.diverged = panel_.diverged || p_->diverged();
 }
 
 // A display frame that ran no frame of the game still shows the bar as it is now.
@@ -296,6 +308,8 @@ int Viewer::run() {
     return 1;
   }
   scan_goals();
+  // The first pass met every check up to the end shown, or the bar says so from the start.
+  panel_.diverged = p_->diverged();
   if (leave_) return left();
   if (!start_over(panel_.from, &err)) {  // the first display frame shows it
     if (leave_) return left();
@@ -319,6 +333,8 @@ int Viewer::run() {
         after.push_back(&l);
     }
     drawn_ = display_frame_ == 1;
+    shoot_ = std::any_of(after.begin(), after.end(),
+                         [](const ScriptLine* l) { return l->cmd == ScriptLine::Cmd::Screenshot; });
     std::optional<long long> back;
     bool step_one = false;
     for (const InputEvent& e : events) handle(e, back, step_one);
@@ -336,7 +352,12 @@ int Viewer::run() {
     }
     jumped_ = false;
     if (message_left_ > 0 && --message_left_ == 0) panel_.message.clear();
-    if (windowed() || !after.empty()) show_panel();
+    // A screenshot of a frame that was run undrawn: run to it again, drawn.
+    if (shoot_ && !windowed() && raster_frame_ != p_->frame() && !start_over(p_->frame(), &err)) {
+      std::fprintf(stderr, "orbitkick: cannot play the replay: %s\n", err.c_str());
+      return 1;
+    }
+    if (windowed() || shoot_) show_panel();
     after_lines(after);
     if (windowed()) {
       next += std::chrono::microseconds(1000000 / 60);

@@ -187,10 +187,12 @@ TEST_F(ReplayViewer, WatchesAKeptMatchAtEverySpeedAndJumpsToEachGoal) {
 }
 
 TEST_F(ReplayViewer, KeepsTheLastFiveMatchesWithTheSaveTheyStartedFrom) {
-  // A save the tutorial was played through (a nickname given, the tutorial
-  // match kept), five more matches kept already and a stray file of another
-  // name; then the career match.
-  ASSERT_EQ(game({"--save-dir", "save", "--script", kTutorial.string()}), 0) << err();
+  // A save whose player gave a nickname (the tutorial's first 400 frames),
+  // five matches kept already and a stray file of another name; then the
+  // career match.
+  ASSERT_EQ(game({"--save-dir", "save", "--script", kTutorial.string(), "--frames", "400"}), 0)
+      << err();
+  fs::create_directories(path("save/replays"));
   for (int n = 3; n <= 7; ++n)
     std::ofstream(path("save/replays/match-" + std::to_string(n) + ".rec")) << "old\n";
   std::ofstream(path("save/replays/notes.txt")) << "mine\n";
@@ -211,23 +213,24 @@ TEST_F(ReplayViewer, KeepsTheLastFiveMatchesWithTheSaveTheyStartedFrom) {
   EXPECT_NE(kept.find("\n# start room rm_planet\n"), std::string::npos);
   const std::string player = slurp(path("save/player.dat"));
 
-  // Watched from another save folder to its end, every check of the run is
-  // met, for the kept match and for the whole run as --record wrote it;
-  // without the save files it started from, the replay leaves it.
+  // Watched from another save folder, every check of the run is met (the
+  // viewer's first pass plays it all), for the kept match and for the whole
+  // run as --record wrote it; without the save files it started from, the
+  // replay leaves them.
   std::string bare;
   std::istringstream lines(kept);
   for (std::string l; std::getline(lines, l);)
     if (l.rfind("# file ", 0) != 0) bare += l + "\n";
   std::ofstream(path("bare.rec")) << bare;
-  const std::string to_end = "1 key_down Up\n1 key_down Up\n3000 dump end.json\n";
   for (const char* rec : {"save/replays/match-8.rec", "run.rec", "bare.rec"}) {
     SCOPED_TRACE(rec);
-    ASSERT_EQ(watch(path(rec), to_end, "elsewhere"), 0) << err();
-    const auto end = dump("end.json");
-    EXPECT_EQ(end["frame"], end["replay"]["to"]);
-    EXPECT_EQ(end["replay"]["diverged"], std::string(rec) == "bare.rec");
+    ASSERT_EQ(watch(path(rec), "1 dump open.json\n", "elsewhere"), 0) << err();
+    const auto open = dump("open.json");
+    EXPECT_EQ(open["frame"], open["replay"]["from"]);
+    EXPECT_EQ(open["replay"]["diverged"], std::string(rec) == "bare.rec");
+    // It opens on the nickname of the save it was played on.
     if (std::string(rec) != "bare.rec") {
-      EXPECT_EQ(end["state"]["nick"], "Nova7");
+      EXPECT_EQ(open["state"]["nick"], "Nova7");
     }
   }
   EXPECT_EQ(slurp(path("save/player.dat")), player);
