@@ -89,7 +89,7 @@ void wire_game() {
   // the lobby's two cloud buttons and their questions and results.
   cloud().configure(settings().cloud_server, settings().cloud_token);
   cloud().start();
-  install_cloud_buttons();
+  lobby_hooks().create_cloud_buttons = create_cloud_buttons;
   lobby_hooks().on_async = [next = w.before](SysLobby& l, const AsyncEvent& e) {
     if (cloud_on_async(l, e)) return;
     if (daily_reward_reply(l, e)) return;

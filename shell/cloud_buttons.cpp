@@ -48,13 +48,8 @@ void SysCloudButtons::on_draw() {
   }
 }
 
-void install_cloud_buttons() {
-  RoomDef* room = engine().room_def("rm_lobby");
-  if (!room) return;
-  room->create = [make = std::move(room->create)] {
-    if (make) make();
-    if (!engine().first<SysCloudButtons>()) engine().create<SysCloudButtons>(0, 0);
-  };
+void create_cloud_buttons() {
+  if (!engine().first<SysCloudButtons>()) engine().create<SysCloudButtons>(0, 0);
 }
 
 }  // namespace ok

@@ -25,7 +25,7 @@ class SysCloudButtons : public Object {
   std::string_view name() const override { return "sys_cloud"; }
 };
 
-/// Adds the buttons to the lobby room (created with the lobby, kept with it).
-void install_cloud_buttons();
+/// Adds the buttons to the lobby (once: the lobby room is kept).
+void create_cloud_buttons();
 
 }  // namespace ok

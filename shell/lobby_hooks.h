@@ -1,5 +1,5 @@
 // Places where other parts of the game plug into the lobby: the tutorial
-// overlay and the review timer started at its creation, the daily-reward
+// overlay, the review timer and the cloud buttons started at its creation, the daily-reward
 // request of the mailbox button, the cloud questions' answers and the
 // two-device link that every entry closes. An unset hook does nothing.
 #pragma once
@@ -18,6 +18,8 @@ struct LobbyHooks {
   /// Creation step: start the review timer of the background services
   /// (only called while `review_written` is 0).
   std::function<void()> start_review_timer;
+  /// Creation step, last: add the cloud backup's buttons to the lobby.
+  std::function<void()> create_cloud_buttons;
   /// Entry step: close any two-device link and remove its controller.
   std::function<void()> close_link;
   /// The mailbox button was tapped: send the daily-reward request and keep

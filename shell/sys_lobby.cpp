@@ -37,6 +37,8 @@ void SysLobby::on_create() {
   dialog1 = dailyget = dialog2 = dialog3 = download = upload = 0;
   gs().diff = 0;
   choose_texts();
+  // 11. The cloud backup's buttons, over the lobby.
+  if (lobby_hooks().create_cloud_buttons) lobby_hooks().create_cloud_buttons();
 }
 
 void SysLobby::choose_texts() {

@@ -6,7 +6,9 @@
 #include "app/rooms.h"
 #include "app/wiring.h"
 #include "platform/settings.h"
+#include "shell/cloud_buttons.h"
 #include "shell/lobby_hooks.h"
+#include "shell/sys_lobby.h"
 #include "state/game_state.h"
 #include "support/headless_engine.h"
 
@@ -39,6 +41,26 @@ TEST(GameContext, TwoRunsInOneProcessShareNothing) {
   EXPECT_EQ(settings().time_server, "http://127.0.0.1:1/");
   h1.run(2);
   EXPECT_EQ(engine().room(), "rm_lobby");
+}
+
+TEST(GameContext, WiringTwiceWiresOnce) {
+  Context run;
+  test::HeadlessEngine h;
+  register_rooms();
+  // What was wired before the game gets each answer the lobby does not own, once.
+  int passed_on = 0;
+  lobby_hooks().on_async = [&](SysLobby&, const AsyncEvent&) { ++passed_on; };
+  wire_game();
+  wire_game();
+  h.engine().start("rm_lobby");
+  h.run(1);
+  EXPECT_EQ(h.engine().count<SysCloudButtons>(), 1);
+  AsyncEvent foreign;
+  foreign.kind = AsyncEvent::Kind::Http;
+  foreign.handle = 9999;
+  h.engine().post_async(foreign);
+  h.run(1);
+  EXPECT_EQ(passed_on, 1);
 }
 
 }  // namespace
