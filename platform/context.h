@@ -3,7 +3,8 @@
 // object instead of process-wide singletons. The app makes one per run and
 // each test makes a fresh one; several may exist in one process, and the one
 // made last (and still alive) is the current one that engine(), gs() and the
-// other accessors read.
+// other accessors read. A fresh context may also carry on an existing engine
+// (a new run in a test whose engine keeps going).
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,9 @@ class Context {
   /// Becomes the current context; the one current before comes back when
   /// this one ends. Contexts end in the reverse order of their making.
   Context();
+  /// A fresh context that `carried` moves into from its own; the engine goes
+  /// back there when this context ends.
+  explicit Context(Engine& carried);
   ~Context();
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;
@@ -60,6 +64,8 @@ class Context {
 
   Context* previous_ = nullptr;
   Engine* engine_ = nullptr;
+  Engine* carried_ = nullptr;        ///< an engine carried on from another context
+  Context* carried_from_ = nullptr;  ///< where it goes back to
   std::vector<Slot> slots_;
   std::vector<std::size_t> order_;
 };

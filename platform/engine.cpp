@@ -13,9 +13,9 @@
 
 namespace ok {
 
-Engine::Engine() : context_(Context::current()) {
-  if (context_.engine()) throw std::logic_error("only one Engine may exist per context");
-  context_.set_engine(this);
+Engine::Engine() : context_(&Context::current()) {
+  if (context_->engine()) throw std::logic_error("only one Engine may exist per context");
+  context_->set_engine(this);
   input_.set_game_aliases(true);
   http_ = std::make_unique<HttpClient>();
   services_ = std::make_unique<Services>();
@@ -27,7 +27,7 @@ Engine::~Engine() {
   objects_.clear();
   parked_.clear();
   physics_.reset();
-  context_.set_engine(nullptr);
+  context_->set_engine(nullptr);
 }
 
 Engine& Engine::get() {

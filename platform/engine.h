@@ -266,7 +266,8 @@ class Engine {
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<HttpClient> http_;
   std::unique_ptr<Services> services_;
-  Context& context_;
+  Context* context_;  ///< the context this engine belongs to (moved by a carrying Context)
+  friend class Context;
 };
 
 inline Engine& engine() {

@@ -86,7 +86,7 @@ TEST_F(PlanetTest, OpensOnPlutoOnceTheTenStagesAreOpenThrough) {
   EXPECT_EQ(gs().lv, 1);
   EXPECT_TRUE(text_drawn("PLUTO"));
   // HARD is a career of its own.
-  reset_state_keep_display();
+  new_run();
   new_profile();
   clear_easy_stages();
   gs().system = 1;
@@ -207,7 +207,7 @@ TEST_F(PlanetTest, TutorialStepsAtStartAndOnVs) {
   enter();
   EXPECT_EQ(gs().tuto, 12);
   // Saved at once.
-  reset_state_keep_display();
+  new_run();
   storage_load("en");
   EXPECT_EQ(gs().tuto, 12);
   // VS on a locked planet leaves the step alone.

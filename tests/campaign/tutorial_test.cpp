@@ -49,7 +49,8 @@ class TutorialTest : public ScreenTest {
  protected:
   explicit TutorialTest(int display_w = 1920, int display_h = 1080)
       : ScreenTest(display_w, display_h) {}
-  void SetUp() override {
+  void SetUp() override { wire_run(); }
+  void wire_run() override {
     wire_game();
     // The lessons are tested on their own; the opponent would take the ball.
     match_hooks().create_ai = nullptr;
@@ -218,7 +219,7 @@ class TutorialCreation : public TutorialTest, public ::testing::WithParamInterfa
 TEST_P(TutorialCreation, LobbyCreatesTheOverlayUntilTheTutorialIsComplete) {
   const CreationCase c = GetParam();
   profile_at(c.saved);
-  reset_state_keep_display();
+  new_run();
   e().start("rm_lobby");
   h.run(1);
   ASSERT_EQ(tutorial() != nullptr, c.overlay);

@@ -170,7 +170,7 @@ TEST_F(InvenTest, EquipAnotherOwnedPlanetSavesAndSurvivesAReload) {
   EXPECT_NEAR(mark[0].x, venus.cx - 75.0 / 4, 0.01);
   EXPECT_NEAR(mark[0].y, venus.cy - 75.0 / 4, 0.01);
   // A new run loads the profile with VENUS equipped.
-  reset_state_keep_display();
+  new_run();
   ASSERT_FALSE(storage_load("en").new_profile);
   EXPECT_EQ(gs().meplanet, 3);
   EXPECT_EQ(gs().inv[3], 1);
@@ -242,7 +242,7 @@ TEST_F(InvenTest, BackClearsThenReturnsToTheEquippedPageThenLeavesByMode) {
   };
   for (const Case c : {Case{-1, "rm_lobby"}, Case{0, "rm_planet"}, Case{2, "rm_bt_set"}}) {
     SCOPED_TRACE(c.mode);
-    reset_state_keep_display();
+    new_run();
     enter();
     gs().mode = c.mode;
     tap_planet(2);

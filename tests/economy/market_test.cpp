@@ -127,7 +127,7 @@ class MarketTest : public ScreenTest {
   const std::vector<Analytics::Event>& events() { return e().services().analytics.events(); }
   /// The profile as the next run reads it from disk.
   void reload() {
-    reset_state_keep_display();
+    new_run();
     ASSERT_FALSE(storage_load("en").new_profile);
   }
 };
@@ -412,7 +412,7 @@ TEST_F(MarketTest, BackKeyReturnsByMode) {
   };
   for (const Case c : {Case{0, "rm_planet"}, Case{2, "rm_bt_set"}, Case{-1, "rm_lobby"}}) {
     SCOPED_TRACE(c.room);
-    reset_state_keep_display();
+    new_run();
     enter();
     gs().mode = c.mode;
     key(Key::Backspace);

@@ -112,7 +112,7 @@ TEST_F(UpgTest, ExactBalanceBuysTheLevelAndSavesIt) {
   EXPECT_EQ(events()[0].key, "number");
   EXPECT_EQ(events()[0].number, 0);  // the level before the upgrade
   // A new run finds the level bought and the Meteor spent.
-  reset_state_keep_display();
+  new_run();
   ASSERT_FALSE(storage_load("en").new_profile);
   EXPECT_EQ(level(0, 0), 1);
   EXPECT_EQ(gs().money, 0);
@@ -127,7 +127,7 @@ TEST_F(UpgTest, OneMeteorShortChangesNothing) {
   EXPECT_EQ(gs().money, 19);
   EXPECT_EQ(level(0, 1), 0);
   EXPECT_TRUE(events().empty());
-  reset_state_keep_display();
+  new_run();
   ASSERT_FALSE(storage_load("en").new_profile);
   EXPECT_EQ(gs().money, 19);
   EXPECT_EQ(level(0, 1), 0);

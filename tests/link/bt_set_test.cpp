@@ -27,13 +27,7 @@ class BtSetTest : public ScreenTest {
  protected:
   explicit BtSetTest(int display_w = 1920, int display_h = 1080)
       : ScreenTest(display_w, display_h) {
-    wire_game();
-    // A free port, so a game running on this machine is not disturbed.
-    LinkConfig c;
-    c.listen_ports = {0};
-    link().configure(c);
-    link().set_sink(nullptr);
-    link().disable();
+    wire_run();
     // The head-to-head screens are not in the game yet; the link object
     // answers by their names.
     for (std::string_view room : {kRoomBtServer, kRoomBtClient}) {
@@ -43,11 +37,20 @@ class BtSetTest : public ScreenTest {
     }
   }
   ~BtSetTest() override { link().disable(); }
+  void wire_run() override {
+    wire_game();
+    // A free port, so a game running on this machine is not disturbed.
+    LinkConfig c;
+    c.listen_ports = {0};
+    link().configure(c);
+    link().set_sink(nullptr);
+    link().disable();
+  }
 
   void enter_lobby() {
     new_profile();
     save_profile();
-    reset_state_keep_display();
+    new_run();
     e().start("rm_lobby");
     h.run(1);
   }

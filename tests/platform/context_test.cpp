@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -66,6 +67,34 @@ TEST(Context, EachContextHasAtMostOneEngine) {
     EXPECT_EQ(&engine(), &eb);
   }
   EXPECT_EQ(&engine(), &ea);
+}
+
+TEST(Context, AFreshContextCarriesOnAnEngineAndGivesItBack) {
+  Context home;
+  home.get<Counter>().n = 4;
+  Engine e;
+  {
+    Context run(e);
+    EXPECT_EQ(&engine(), &e);
+    EXPECT_EQ(Context::current().get<Counter>().n, 0) << "the run starts afresh";
+    EXPECT_EQ(home.engine(), nullptr);
+    EXPECT_THROW({ Engine twice; }, std::logic_error);
+  }
+  EXPECT_EQ(&engine(), &e);
+  EXPECT_EQ(home.get<Counter>().n, 4);
+  // An engine that ends during the run is not given back.
+  {
+    Context home2;
+    auto e2 = std::make_unique<Engine>();
+    {
+      Context run(*e2);
+      e2.reset();
+      EXPECT_FALSE(Engine::exists());
+    }
+    EXPECT_EQ(home2.engine(), nullptr);
+    EXPECT_FALSE(Engine::exists());
+  }
+  EXPECT_EQ(&engine(), &e);
 }
 
 }  // namespace

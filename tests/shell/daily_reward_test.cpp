@@ -150,6 +150,12 @@ class DailyRewardTest : public ScreenTest {
  protected:
   DailyRewardTest() { saved_settings_ = settings(); }
   ~DailyRewardTest() override { settings() = saved_settings_; }
+  void wire_run() override {
+    lobby_hooks().on_async = wired_before_;
+    wire_game();
+  }
+  /// What the lobby's answer hook holds before the game is wired.
+  std::function<void(SysLobby&, const AsyncEvent&)> wired_before_;
 
   SysLobby& lobby() { return *e().first<SysLobby>(); }
 
@@ -158,8 +164,7 @@ class DailyRewardTest : public ScreenTest {
     new_profile();
     gs().language = std::string(language);
     save_profile();
-    reset_state_keep_display();
-    wire_game();
+    new_run();
     e().start("rm_lobby");
     h.run(1);
     ASSERT_NE(e().first<SysLobby>(), nullptr);
@@ -204,12 +209,10 @@ class DailyRewardTest : public ScreenTest {
   }
   /// The profile as the next run would load it.
   GameState reloaded() {
-    const GameState now = gs();
-    reset_state_keep_display();
+    Context next;
+    files::set_save_dir(h.save_dir());
     storage_load("en");
-    const GameState disk = gs();
-    gs() = now;
-    return disk;
+    return gs();
   }
   /// The device's network switch, as the platform reports it.
   void network(bool on) {
@@ -506,7 +509,7 @@ TEST_F(DailyRewardTest, OfflineAsksNoServer) {
 TEST_F(DailyRewardTest, OnlyTheKeptRequestIsActedOn) {
   // Whatever the lobby passes on and the reward does not own goes further.
   std::vector<int> passed_on;
-  lobby_hooks().on_async = [&](SysLobby&, const AsyncEvent& ev) {
+  wired_before_ = [&](SysLobby&, const AsyncEvent& ev) {
     if (ev.kind == AsyncEvent::Kind::Http) passed_on.push_back(ev.handle);
   };
   enter();

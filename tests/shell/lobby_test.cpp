@@ -22,7 +22,7 @@ class LobbyTest : public ScreenTest {
   void enter_saved() {
     new_profile();
     save_profile();
-    reset_state_keep_display();
+    new_run();
     e().start("rm_lobby");
     h.run(1);
     ASSERT_EQ(lobby().getnick, 0);
@@ -76,7 +76,7 @@ TEST_F(LobbyTest, NewProfileAsksUntilTheNicknameIsValid) {
   EXPECT_EQ(lobby().getnick, 0);
   EXPECT_EQ(gs().nick, "Ace7");
   // Saved at once: a fresh load finds it.
-  reset_state_keep_display();
+  new_run();
   const StorageLoadResult r = storage_load("en");
   EXPECT_FALSE(r.ask_nickname);
   EXPECT_EQ(gs().nick, "Ace7");

@@ -23,7 +23,7 @@ class OptionTest : public ScreenTest {
   void SetUp() override {
     new_profile();
     save_profile();
-    reset_state_keep_display();
+    new_run();
   }
 
   void open() {
@@ -66,7 +66,7 @@ class OptionTest : public ScreenTest {
   static std::vector<std::uint8_t> option_file() { return files::read(kOptionFile).value(); }
   /// The record of a new run, with its options read back from the file.
   void reload() {
-    reset_state_keep_display();
+    new_run();
     ASSERT_EQ(option_load(), SaveResult::kOk);
   }
   /// x of the camera knob for a divisor v.
@@ -234,7 +234,7 @@ TEST_F(OptionTest, CameraSliderEndsShowTheirValueAndAreSaved) {
   const Case cases[] = {{400, 5, "40"}, {327, 5, "40"}, {100, 40, "5"}, {223, 40, "5"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.to_x);
-    reset_state_keep_display();
+    new_run();
     gs().cmspd = 20;
     open();
     to_page(2);
@@ -262,7 +262,7 @@ TEST_F(OptionTest, CameraIsKeptRoundedDown) {
   // knob position that gives it may land a hair below it.
   for (int v = 5; v <= 40; ++v) {
     SCOPED_TRACE(v);
-    reset_state_keep_display();
+    new_run();
     gs().cmspd = v == 20 ? 21 : 20;
     open();
     to_page(2);
@@ -275,7 +275,7 @@ TEST_F(OptionTest, CameraIsKeptRoundedDown) {
   const double fractions[][2] = {{25.5, 25}, {21.5, 21}, {6.9, 6}, {39.99, 39}};
   for (const auto& f : fractions) {
     SCOPED_TRACE(f[0]);
-    reset_state_keep_display();
+    new_run();
     open();
     to_page(2);
     slide(275, 190, camera_x(f[0]));
@@ -309,7 +309,7 @@ TEST_F(OptionTest, BackAsksOnlyWhenSomethingChangedAndNoRestores) {
   const std::vector<std::uint8_t> defaults{1, 1, 1, 0, 10, 1, 1, 1, 1, 20, 0};
   EXPECT_EQ(option_file(), defaults);  // written by the lobby's load, not by a change
 
-  reset_state_keep_display();
+  new_run();
   open();
   slide(OptionId::kBgm, 200);
   tap(600, 202.5);
@@ -524,7 +524,7 @@ TEST_P(OptionLayoutTest, EverythingFitsAndNothingOverlaps) {
       // Left and right bars of one row keep the right column's label clear.
       EXPECT_GT(c.right_cx - c.label_dx, c.left_cx + kSwitchW / 2 + kGrabMargin);
     }
-    reset_state_keep_display();
+    new_run();
   }
 }
 
@@ -577,7 +577,7 @@ TEST_P(OptionLayoutTest, Screenshots) {
   const auto dir = std::filesystem::path(OK_BINARY_DIR) / "screens";
   std::filesystem::create_directories(dir);
   for (const char* lang : {"en", "ko"}) {
-    reset_state_keep_display();
+    new_run();
     gs().language = lang;
     gs().money = 1234567;
     gs().smoney = 4321;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "app/view_scaling.h"
 #include "platform/context.h"
 #include "platform/engine.h"
+#include "platform/files.h"
 #include "platform/reals.h"
 #include "rules/progress.h"
 #include "shell/lobby_hooks.h"
@@ -45,13 +47,20 @@ class ScreenTest : public ::testing::Test {
     plr(gs());
   }
 
-  /// A fresh record on the same display (what a new run of the program starts with).
-  static void reset_state_keep_display() {
-    const int w = gs().defw, h = gs().defh;
-    reset_game_state();
+  /// A new run of the program on this engine and save folder: a fresh game
+  /// context (record, settings, hooks) on the same display, wired as the
+  /// fixture wires each run.
+  void new_run() {
+    const int w = gs().defw, hh = gs().defh;
+    run_.reset();
+    run_.emplace(h.engine());
+    files::set_save_dir(h.save_dir());
     gs().defw = w;
-    gs().defh = h;
+    gs().defh = hh;
+    wire_run();
   }
+  /// What a fixture wires into each of its runs (the game's wiring, its own hooks).
+  virtual void wire_run() {}
 
   /// Writes the profile and the files that go with it, as a run leaves them.
   static void save_profile() {
@@ -127,7 +136,8 @@ class ScreenTest : public ::testing::Test {
     return out;
   }
 
-  Context context_;  // a fresh run per test: state, settings, hooks
+  Context context_;             // a fresh run per test: state, settings, hooks
+  std::optional<Context> run_;  // the latest new_run(), carrying on the engine
   HeadlessEngine h;
 };
 
