@@ -97,10 +97,7 @@ void SysPlanet::on_create() {
   GameState& s = gs();
   engine().gfx().flush_texture_cache();
   // 1. Back from the tutorial match: the last hint of the tutorial.
-  if (s.tuto == kTutoResult) {
-    s.tuto = kTutoFinally;
-    storage_save();
-  }
+  if (tuto_on(s.tuto, TutoEvent::kPlanetScreen)) storage_save();
   // 2. The system's planets.
   rec = PlanetRecord{};
   const SystemRange r = range_of(s.system);
@@ -123,7 +120,7 @@ void SysPlanet::vs() {
     show_message(kPlanetTexts.planet_locked);
     return;
   }
-  if (s.tuto == kTutoMenus || s.tuto == kTutoPressVs) s.tuto = kTutoMove;
+  tuto_on(s.tuto, TutoEvent::kVsPressed);
   if (s.system != 2) {
     const Matchup m = matchup(s.system, s.planet);
     s.pitch = m.pitch;

@@ -193,10 +193,7 @@ void SysTutorial::on_create() {
   set_persistent(true);
   depth = kTutorialDepth;
   // A level chosen without the VS that should follow is asked for again.
-  if (gs().tuto == kTutoPressVs) {
-    gs().tuto = kTutoMenus;
-    storage_save();
-  }
+  if (tuto_on(gs().tuto, TutoEvent::kOverlayMade)) storage_save();
   tuto3time = tuto5success = tuto7success = 0;
 }
 
@@ -235,17 +232,17 @@ void SysTutorial::planet_step() {
   const Input& in = engine().input();
   if (!in.touch_released(0)) return;
   GameState& g = gs();
-  if (g.tuto == kTutoMenus && tuto_level_area(H()).contains(in.touch_x(0), in.touch_y(0)))
-    g.tuto = kTutoPressVs;
-  else if (g.tuto == kTutoFinally)
-    complete();
+  if (tuto_level_area(H()).contains(in.touch_x(0), in.touch_y(0)) &&
+      tuto_on(g.tuto, TutoEvent::kLevelTapped))
+    return;
+  if (tuto_waits_for(g.tuto, TutoEvent::kLastHintTapped)) complete();
 }
 
 void SysTutorial::complete() {
   GameState& g = gs();
   add_money(g, kReward);
   if (g.sfxvol == 1) engine().audio().play("snd_coin");
-  g.tuto = kTutoDone;
+  tuto_on(g.tuto, TutoEvent::kLastHintTapped);
   storage_save();
   show_message(tuto_text(TutoText::kComplete, lang_ko()));
   destroy();
@@ -259,7 +256,7 @@ void SysTutorial::match_step() {
   if (g.tuto == kTutoGrab) {
     const Grab gr = grab();
     if (gr.me && flt(gr.dist, gr.range)) ++tuto3time;
-    if (tuto3time >= 3 * engine().fps()) g.tuto = kTutoShoot;
+    if (tuto3time >= 3 * engine().fps()) tuto_on(g.tuto, TutoEvent::kGrabHeld);
   } else if ((g.tuto == kTutoScoreboard || g.tuto == kTutoScoreboardOpen) && g.UIstyle == 0) {
     classic_scoreboard_tap();
   } else if (g.tuto == kTutoResult) {
@@ -278,15 +275,14 @@ void SysTutorial::keyboard_lessons() {
   const Input& in = engine().input();
   GameState& g = gs();
   const bool stick = fne(in.stick_x(), 0) || fne(in.stick_y(), 0);
-  if (g.tuto == kTutoMove && (stick || in.key_held(Key::W) || in.key_held(Key::A) ||
-                              in.key_held(Key::S) || in.key_held(Key::D))) {
-    g.tuto = kTutoGrab;
-  } else if (g.tuto == kTutoShoot && in.key_held(Key::F)) {
-    g.tuto = kTutoFillGauge;
-  } else if (g.tuto == kTutoFillGauge && in.key_released(Key::F)) {
+  const bool steered = stick || in.key_held(Key::W) || in.key_held(Key::A) || in.key_held(Key::S) ||
+                       in.key_held(Key::D);
+  if (steered && tuto_on(g.tuto, TutoEvent::kSteered)) return;
+  if (in.key_held(Key::F) && tuto_on(g.tuto, TutoEvent::kShotPressed)) return;
+  if (tuto_waits_for(g.tuto, TutoEvent::kGaugeFilled) && in.key_released(Key::F)) {
     ParPlayer* me = body_of(g.mytid[0]);
     if (me && fge(me->sgage, sgagemin(me->speed(), me->reach(), me->shtp, me->gvp))) {
-      g.tuto = kTutoShotCheck;
+      tuto_on(g.tuto, TutoEvent::kGaugeFilled);
       start_shot_check();
     }
   }
@@ -303,21 +299,22 @@ void SysTutorial::classic_scoreboard_tap() {
   for (int f = 0; f < Input::kFingers && !tapped; ++f)
     tapped = in.touch_pressed(f) && on_scoreboard_tab(W(), in.touch_x(f), in.touch_y(f));
   if (!tapped) return;
-  if (gs().tuto == kTutoScoreboard) gs().tuto = kTutoScoreboardOpen;
+  tuto_on(gs().tuto, TutoEvent::kScoreboardTapped);
   if (!c->goal_pending() && c->timer_value(SysIngame::kScoreboardTimer) < 0)
     c->set_timer_seconds(SysIngame::kScoreboardTimer, 3);
 }
 
 void SysTutorial::on_timer(int n) {
-  if (n != kCheckTimer || gs().tuto != kTutoShotCheck) return;
+  if (n != kCheckTimer || !tuto_waits_for(gs().tuto, TutoEvent::kShotMissed)) return;
   const Grab gr = grab();
   if (!gr.me) return;
   GameState& g = gs();
   if (fge(gr.dist, 2 * gr.range)) {
     ++tuto5success;
-    g.tuto = tuto5success >= kSuccesses ? kTutoMakeGoal : kTutoFillGauge;
+    tuto_on(g.tuto,
+            tuto5success >= kSuccesses ? TutoEvent::kShotsCleared : TutoEvent::kShotCleared);
   } else {
-    g.tuto = kTutoFillGauge;
+    tuto_on(g.tuto, TutoEvent::kShotMissed);
   }
 }
 

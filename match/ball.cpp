@@ -82,10 +82,10 @@ void Ball::score(bool left_notch) {
   GameState& g = gs();
   // A ball in the left notch is a goal for the right body, and the other way round.
   const char* scorer = left_notch ? "player2" : "player1";
-  if (g.tuto == kTutoMakeGoal) {
+  if (tuto_waits_for(g.tuto, TutoEvent::kThirdGoal)) {
     const ParPlayer* me = body_of(g.mytid[0]);
     if (me && me->name() == scorer && match_hooks().count_tutorial_goal) {
-      if (match_hooks().count_tutorial_goal() >= 3) g.tuto = kTutoGoalsMade;
+      if (match_hooks().count_tutorial_goal() >= 3) tuto_on(g.tuto, TutoEvent::kThirdGoal);
     }
   }
   if (left_notch)

@@ -110,8 +110,7 @@ void SysIngame::on_create() {
     state_save();
   }
 
-  if (tutorial_match_lesson(g.tuto)) {
-    g.tuto = kTutoMove;
+  if (tuto_on(g.tuto, TutoEvent::kMatchStarted)) {
     if (match_hooks().reset_tutorial_grab) match_hooks().reset_tutorial_grab();
   }
 
@@ -226,7 +225,7 @@ void SysIngame::on_timer(int n) {
       deferred_setup();
       break;
     case kScoreboardTimer:
-      if (gs().tuto == kTutoScoreboardOpen) gs().tuto = kTutoResult;
+      tuto_on(gs().tuto, TutoEvent::kScoreboardClosed);
       break;
     case kMatchEndTimer:
       on = 1;
@@ -282,7 +281,7 @@ void SysIngame::scoreboard_step() {
     tapped = fge(tx, xc - 98) && fle(tx, xc + 97) && fge(ty, 0) && fle(ty, 60);
   }
   if (tapped) {
-    if (g.tuto == kTutoScoreboard) g.tuto = kTutoScoreboardOpen;
+    tuto_on(g.tuto, TutoEvent::kScoreboardTapped);
     if (!goal_pending() && timer[kScoreboardTimer] < 0) set_timer_seconds(kScoreboardTimer, 3);
   }
 }
@@ -349,7 +348,7 @@ void SysIngame::run_transition() {
   GameState& g = gs();
   switch (enddo) {
     case Transition::kKickOff:
-      if (g.tuto == kTutoGoalsMade) g.tuto = kTutoScoreboard;
+      tuto_on(g.tuto, TutoEvent::kKickOff);
       resp();
       if (fancy()) {
         UIy = kBoardHidden;

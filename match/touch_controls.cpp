@@ -113,7 +113,7 @@ void Joy::on_step() {
       const KnobPos k = knob_for(int_x, int_y, in.touch_x(f), in.touch_y(f));
       dir = k.dir;
       dis = k.dis;
-      if (k.snapped && gs().tuto == kTutoMove) gs().tuto = kTutoGrab;
+      if (k.snapped) tuto_on(gs().tuto, TutoEvent::kSteered);
       break;
     }
   }
@@ -175,9 +175,9 @@ void Shot::on_create() {
 void Shot::let_go(ParPlayer* me) {
   if (me) {
     GameState& g = gs();
-    if (g.tuto == kTutoFillGauge &&
+    if (tuto_waits_for(g.tuto, TutoEvent::kGaugeFilled) &&
         fge(me->sgage, sgagemin(me->speed(), me->reach(), me->shtp, me->gvp))) {
-      g.tuto = kTutoShotCheck;
+      tuto_on(g.tuto, TutoEvent::kGaugeFilled);
       if (touch_hooks().shot_check) touch_hooks().shot_check();
     }
     if (me->holds_ball()) me->set_timer(ParPlayer::kShotTimer, 1);
@@ -216,7 +216,7 @@ void Shot::on_step() {
       break;
     }
     if (press[f] == 1) {
-      if (gs().tuto == kTutoShoot) gs().tuto = kTutoFillGauge;
+      tuto_on(gs().tuto, TutoEvent::kShotPressed);
       if (me && me->holds_ball()) me->sgage = charge_step(me->sgage);
       break;
     }
