@@ -335,8 +335,12 @@ void SysSystem::draw_stars() {
   const double kx = v.w / gs().defw, ky = v.h / gs().defh;
   const double tw = inf.w * kx, th = inf.h * ky;
   if (tw <= 0 || th <= 0) return;
-  const double ax = v.x + std::fmod(gs().movebck, inf.w) * kx;
-  const double ay = v.y + std::fmod(gs().movebck, inf.h) * ky;
+  // The drift moves in whole pixels of the window, so the map's layer is
+  // drawn again only when the stars have moved on it.
+  const double px = g.output_width() > 0 ? g.output_width() / gs().defw : 1;
+  const double drift = std::floor(gs().movebck * px) / px;
+  const double ax = v.x + std::fmod(drift, inf.w) * kx;
+  const double ay = v.y + std::fmod(drift, inf.h) * ky;
   const double x0 = ax - std::ceil((ax - v.x) / tw) * tw;
   const double y0 = ay - std::ceil((ay - v.y) / th) * th;
   for (double ty = y0; ty < v.y + v.h; ty += th)
@@ -351,12 +355,13 @@ void SysSystem::on_draw() {
   step_menu_background();
   // The map is drawn from shapes, so it stays sharp at every zoom; the
   // anti-aliasing option decides how finely its layer is drawn.
-  g.begin_layer(map_layer_factor(gs().aa));
-  draw_stars();
-  g.set_alpha(1);
-  draw_solar_map(g, xx + solarx, yy + solary, solarw, solarh);
-  draw_map_border(g, W / 2, H / 2);
-  g.end_layer();
+  // Kept while the view and the stars' drift leave it as it is.
+  g.draw_layer(map_layer_factor(gs().aa), [&] {
+    draw_stars();
+    g.set_alpha(1);
+    draw_solar_map(g, xx + solarx, yy + solary, solarw, solarh);
+    draw_map_border(g, W / 2, H / 2);
+  });
   const Box hs = hot_spot(1);
   g.set_font(text_font());
   g.set_color(kWhite);

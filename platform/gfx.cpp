@@ -43,22 +43,112 @@ bool Gfx::Impl::make_target(std::string* error) {
 void Gfx::Impl::destroy_textures() {
   for (auto& s : sprites)
     if (s.tex) {
-      SDL_DestroyTexture(s.tex);
+      destroy_texture(s.tex);
       s.tex = nullptr;
     }
   for (auto& [id, img] : images)
     for (SDL_Texture** t : {&img.tex, &img.fit})
-      if (*t) {
-        SDL_DestroyTexture(*t);
-        *t = nullptr;
-      }
+      if (*t) destroy_texture(*t);
   drop_text_cache();
   for (SDL_Texture** t : {&layer, &layer_half})
-    if (*t) {
-      SDL_DestroyTexture(*t);
-      *t = nullptr;
-    }
+    if (*t) destroy_texture(*t);
   layer_w = layer_h = 0;
+}
+
+void Gfx::Impl::destroy_texture(SDL_Texture*& tex) {
+  SDL_DestroyTexture(tex);
+  tex = nullptr;
+  layer_kept = false;
+}
+
+void Gfx::Impl::probe(const void* p, std::size_t n) {
+  const auto* b = static_cast<const unsigned char*>(p);
+  probe_bytes.insert(probe_bytes.end(), b, b + n);
+}
+
+void Gfx::Impl::probe_texture(SDL_Texture* tex) {
+  probe(&tex, sizeof tex);
+  if (!tex) return;
+  Uint8 m[4] = {};
+  SDL_GetTextureColorMod(tex, &m[0], &m[1], &m[2]);
+  SDL_GetTextureAlphaMod(tex, &m[3]);
+  SDL_BlendMode bm{};
+  SDL_GetTextureBlendMode(tex, &bm);
+  SDL_ScaleMode sm{};
+  SDL_GetTextureScaleMode(tex, &sm);
+  const int modes[2] = {static_cast<int>(bm), static_cast<int>(sm)};
+  probe(m, sizeof m);
+  probe(modes, sizeof modes);
+}
+
+void Gfx::Impl::render_geometry(const SDL_Vertex* v, int n, const int* idx, int ni) {
+  if (!probing) {
+    SDL_RenderGeometry(ren, nullptr, v, n, idx, ni);
+    return;
+  }
+  SDL_BlendMode bm{};
+  SDL_GetRenderDrawBlendMode(ren, &bm);
+  const int head[4] = {1, static_cast<int>(bm), n, idx ? ni : -1};
+  probe(head, sizeof head);
+  probe(v, sizeof *v * static_cast<std::size_t>(n));
+  if (idx) probe(idx, sizeof *idx * static_cast<std::size_t>(ni));
+}
+
+void Gfx::Impl::render_copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst) {
+  if (!probing) {
+    SDL_RenderCopyF(ren, tex, src, &dst);
+    return;
+  }
+  const int head[2] = {2, src ? 1 : 0};
+  probe(head, sizeof head);
+  probe_texture(tex);
+  if (src) probe(src, sizeof *src);
+  probe(&dst, sizeof dst);
+}
+
+void Gfx::Impl::render_copy_ex(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst,
+                               double ang, SDL_FPoint centre, SDL_RendererFlip flip) {
+  if (!probing) {
+    SDL_RenderCopyExF(ren, tex, src, &dst, ang, &centre, flip);
+    return;
+  }
+  const int head[3] = {3, src ? 1 : 0, static_cast<int>(flip)};
+  probe(head, sizeof head);
+  probe_texture(tex);
+  if (src) probe(src, sizeof *src);
+  probe(&dst, sizeof dst);
+  probe(&ang, sizeof ang);
+  probe(&centre, sizeof centre);
+}
+
+void Gfx::Impl::render_fill(const SDL_FRect& r) {
+  if (!probing) {
+    SDL_RenderFillRectF(ren, &r);
+    return;
+  }
+  Uint8 c[4] = {};
+  SDL_GetRenderDrawColor(ren, &c[0], &c[1], &c[2], &c[3]);
+  SDL_BlendMode bm{};
+  SDL_GetRenderDrawBlendMode(ren, &bm);
+  const int head[2] = {4, static_cast<int>(bm)};
+  probe(head, sizeof head);
+  probe(c, sizeof c);
+  probe(&r, sizeof r);
+}
+
+void Gfx::Impl::render_lines(const SDL_Point* p, int n) {
+  if (!probing) {
+    SDL_RenderDrawLines(ren, p, n);
+    return;
+  }
+  Uint8 c[4] = {};
+  SDL_GetRenderDrawColor(ren, &c[0], &c[1], &c[2], &c[3]);
+  SDL_BlendMode bm{};
+  SDL_GetRenderDrawBlendMode(ren, &bm);
+  const int head[3] = {5, static_cast<int>(bm), n};
+  probe(head, sizeof head);
+  probe(c, sizeof c);
+  probe(p, sizeof *p * static_cast<std::size_t>(n));
 }
 
 void Gfx::Impl::report(const std::string& name) {
@@ -135,7 +225,7 @@ void Gfx::Impl::fill_px(double x1, double y1, double x2, double y2) {
   // A thin rectangle in a zoomed-out view still shows as one pixel.
   const SDL_FRect r =
       out_rect(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2), true);
-  SDL_RenderFillRectF(ren, &r);
+  render_fill(r);
 }
 
 void Gfx::Impl::polygon_fill(const std::vector<SDL_FPoint>& pts, SDL_FPoint centre) {
@@ -155,8 +245,7 @@ void Gfx::Impl::polygon_fill(const std::vector<SDL_FPoint>& pts, SDL_FPoint cent
     idx.push_back(1 + (i + 1) % n);
   }
   SDL_SetRenderDrawBlendMode(ren, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(ren, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
-                     static_cast<int>(idx.size()));
+  render_geometry(v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
 }
 
 void Gfx::Impl::polyline(const std::vector<SDL_FPoint>& pts, bool closed) {
@@ -167,15 +256,16 @@ void Gfx::Impl::polyline(const std::vector<SDL_FPoint>& pts, bool closed) {
     p.push_back({static_cast<int>(std::floor(q.x)), static_cast<int>(std::floor(q.y))});
   if (closed) p.push_back(p.front());
   use_draw_colour();
-  SDL_RenderDrawLines(ren, p.data(), static_cast<int>(p.size()));
+  render_lines(p.data(), static_cast<int>(p.size()));
 }
 
 // Screen-space line through pixel centres; thick lines become a quad.
 void Gfx::Impl::line_px(double x1, double y1, double x2, double y2, double width) {
   if (width <= 1.01) {
     use_draw_colour();
-    SDL_RenderDrawLine(ren, static_cast<int>(std::floor(x1)), static_cast<int>(std::floor(y1)),
-                       static_cast<int>(std::floor(x2)), static_cast<int>(std::floor(y2)));
+    const SDL_Point p[2] = {{static_cast<int>(std::floor(x1)), static_cast<int>(std::floor(y1))},
+                            {static_cast<int>(std::floor(x2)), static_cast<int>(std::floor(y2))}};
+    render_lines(p, 2);
     return;
   }
   const double dx = x2 - x1, dy = y2 - y1;
@@ -191,7 +281,7 @@ void Gfx::Impl::line_px(double x1, double y1, double x2, double y2, double width
                            {fp(x1 - nx, y1 - ny), c, {0, 0}}};
   const int idx[6] = {0, 1, 2, 0, 2, 3};
   SDL_SetRenderDrawBlendMode(ren, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(ren, nullptr, v, 4, idx, 6);
+  render_geometry(v, 4, idx, 6);
 }
 
 SDL_Texture* Gfx::Impl::texture_of(SDL_Surface* surf, SDL_Texture*& tex) {
@@ -428,7 +518,7 @@ void Gfx::hand_over(Gfx& to) {
   // loaded them, so the next one numbers its own from 1 again.
   auto& I = *impl_;
   for (auto& [id, img] : I.images) {
-    if (img.tex) SDL_DestroyTexture(img.tex);
+    if (img.tex) I.destroy_texture(img.tex);
     if (img.surf) SDL_FreeSurface(img.surf);
   }
   I.images.clear();
@@ -610,8 +700,8 @@ void Gfx::draw_circle(double x, double y, double r, bool outline) {
       idx.insert(idx.end(), {a0, a1, b1, a0, b1, b0});
     }
     SDL_SetRenderDrawBlendMode(I.ren, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(I.ren, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
-                       static_cast<int>(idx.size()));
+    I.render_geometry(v.data(), static_cast<int>(v.size()), idx.data(),
+                      static_cast<int>(idx.size()));
   }
 }
 
@@ -650,7 +740,7 @@ void Gfx::draw_triangle(double x1, double y1, double x2, double y2, double x3, d
                            {{float(t.x(x2)), float(t.y(y2))}, c, {0, 0}},
                            {{float(t.x(x3)), float(t.y(y3))}, c, {0, 0}}};
   SDL_SetRenderDrawBlendMode(I.ren, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(I.ren, nullptr, v, 3, nullptr, 0);
+  I.render_geometry(v, 3, nullptr, 0);
 }
 
 }  // namespace ok
@@ -709,8 +799,43 @@ void Gfx::draw_path(const std::vector<std::pair<double, double>>& pts, double wi
   if (idx.empty()) return;
   SDL_SetRenderDrawBlendMode(I.ren,
                              a == 255 && !I.smooth ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(I.ren, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
-                     static_cast<int>(idx.size()));
+  I.render_geometry(v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
+}
+
+bool Gfx::Impl::aim_at_layer(int factor) {
+  factor = factor >= 4 ? 4 : 2;
+  // Finer than the output, not than the W x H area: the window may already
+  // show each unit over several pixels.
+  const SDL_FRect a = detail::area_on_output(ren);
+  const int lw = static_cast<int>(std::lround(a.w)) * factor;
+  const int lh = static_cast<int>(std::lround(a.h)) * factor;
+  if (!layer || lw != layer_w || lh != layer_h) {
+    for (SDL_Texture** t : {&layer, &layer_half})
+      if (*t) destroy_texture(*t);
+    layer = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, lw, lh);
+    if (!layer) return false;  // no room for it: the shapes go straight to the frame
+    layer_w = lw;
+    layer_h = lh;
+  }
+  if (factor == 4 && !layer_half) {
+    layer_half =
+        SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, lw / 2, lh / 2);
+    if (!layer_half) return false;
+  }
+  if (SDL_SetRenderTarget(ren, layer) != 0) return false;
+  SDL_RenderSetScale(ren, float(lw) / float(w), float(lh) / float(h));
+  layer_f = factor;
+  return true;
+}
+
+void Gfx::Impl::show_layer(int factor) {
+  // Each halving with linear filtering averages exactly two by two pixels.
+  SDL_Texture* from = factor == 4 ? layer_half : layer;
+  SDL_SetRenderTarget(ren, nullptr);
+  SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(from, SDL_ScaleModeLinear);
+  const SDL_FRect dst = out_rect(0, 0, w, h);
+  SDL_RenderCopyF(ren, from, nullptr, &dst);
 }
 
 void Gfx::begin_layer(int factor) {
@@ -718,33 +843,14 @@ void Gfx::begin_layer(int factor) {
   I.layer_on = true;
   I.layer_f = 1;
   if (factor <= 1 || !I.raster || !I.ren) return;
-  factor = factor >= 4 ? 4 : 2;
-  // Finer than the output, not than the W x H area: the window may already
-  // show each unit over several pixels.
-  const SDL_FRect area = detail::area_on_output(I.ren);
-  const int lw = static_cast<int>(std::lround(area.w)) * factor;
-  const int lh = static_cast<int>(std::lround(area.h)) * factor;
-  if (!I.layer || lw != I.layer_w || lh != I.layer_h) {
-    for (SDL_Texture** t : {&I.layer, &I.layer_half})
-      if (*t) {
-        SDL_DestroyTexture(*t);
-        *t = nullptr;
-      }
-    I.layer = SDL_CreateTexture(I.ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, lw, lh);
-    if (!I.layer) return;  // no room for it: the shapes go straight to the frame
-    I.layer_w = lw;
-    I.layer_h = lh;
+  if (!I.aim_at_layer(factor)) {
+    I.layer_f = 1;
+    return;
   }
-  if (factor == 4 && !I.layer_half) {
-    I.layer_half = SDL_CreateTexture(I.ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                     lw / 2, lh / 2);
-    if (!I.layer_half) return;
-  }
-  if (SDL_SetRenderTarget(I.ren, I.layer) != 0) return;
-  SDL_RenderSetScale(I.ren, float(lw) / float(I.w), float(lh) / float(I.h));
   SDL_SetRenderDrawColor(I.ren, 0, 0, 0, 255);
   SDL_RenderClear(I.ren);
-  I.layer_f = factor;
+  ++I.layers_drawn;
+  I.layer_kept = false;  // drawn over: what draw_layer() kept is gone
 }
 
 void Gfx::end_layer() {
@@ -754,21 +860,82 @@ void Gfx::end_layer() {
   const int f = I.layer_f;
   I.layer_f = 1;
   if (f == 1) return;
-  // Each halving with linear filtering averages exactly two by two pixels.
-  SDL_Texture* from = I.layer;
-  SDL_SetTextureBlendMode(I.layer, SDL_BLENDMODE_NONE);
-  SDL_SetTextureScaleMode(I.layer, SDL_ScaleModeLinear);
   if (f == 4) {
+    SDL_SetTextureBlendMode(I.layer, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(I.layer, SDL_ScaleModeLinear);
     SDL_RenderSetScale(I.ren, 1, 1);
     SDL_SetRenderTarget(I.ren, I.layer_half);
     SDL_RenderCopy(I.ren, I.layer, nullptr, nullptr);
-    SDL_SetTextureBlendMode(I.layer_half, SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(I.layer_half, SDL_ScaleModeLinear);
-    from = I.layer_half;
   }
-  SDL_SetRenderTarget(I.ren, nullptr);
-  const SDL_FRect dst = I.out_rect(0, 0, I.w, I.h);
-  SDL_RenderCopyF(I.ren, from, nullptr, &dst);
+  I.show_layer(f);
+}
+
+void Gfx::draw_layer(int factor, const std::function<void()>& draw) {
+  auto& I = *impl_;
+  if (factor <= 1 || !I.raster || !I.ren || I.layer_on || !I.keep_layers) {
+    begin_layer(factor);
+    draw();
+    end_layer();
+    return;
+  }
+  // First only what it would draw, as bytes, from the state it starts in.
+  const auto xf = I.xf;
+  const Rgb col = I.col;
+  const double alpha = I.alpha;
+  const int sides = I.circle_segments;
+  const bool smooth = I.smooth, filter = I.filter, recording = I.recording;
+  auto restore = [&] {
+    I.xf = xf, I.col = col, I.alpha = alpha, I.circle_segments = sides;
+    I.smooth = smooth, I.filter = filter;
+  };
+  I.layer_on = true;
+  if (!I.aim_at_layer(factor)) {
+    I.layer_on = false;
+    I.layer_f = 1;
+    SDL_SetRenderTarget(I.ren, nullptr);
+    begin_layer(1);
+    draw();
+    end_layer();
+    return;
+  }
+  I.probe_bytes.clear();
+  const int head[3] = {I.layer_f, I.layer_w, I.layer_h};
+  I.probe(head, sizeof head);
+  I.probing = true;
+  I.recording = false;
+  draw();
+  I.probing = false;
+  I.recording = recording;
+  restore();
+  if (I.layer_kept && I.probe_bytes == I.layer_key) {
+    // The same drawing as the kept layer: only its records are made again.
+    if (recording) {
+      I.raster = false;
+      draw();
+      I.raster = true;
+      restore();
+    }
+    I.layer_on = false;
+    I.show_layer(I.layer_f);
+    I.layer_f = 1;
+    return;
+  }
+  SDL_SetRenderDrawColor(I.ren, 0, 0, 0, 255);
+  SDL_RenderClear(I.ren);
+  ++I.layers_drawn;
+  draw();
+  end_layer();
+  I.layer_key.swap(I.probe_bytes);
+  I.layer_kept = true;
+}
+
+long Gfx::layers_drawn() const {
+  return impl_->layers_drawn;
+}
+
+void Gfx::set_keep_layers(bool on) {
+  impl_->keep_layers = on;
+  impl_->layer_kept = false;
 }
 
 void Gfx::draw_radial(double x, double y, double r, const std::vector<RadialStop>& stops, double fx,
@@ -823,8 +990,7 @@ void Gfx::draw_radial(double x, double y, double r, const std::vector<RadialStop
     }
   }
   SDL_SetRenderDrawBlendMode(I.ren, SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(I.ren, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
-                     static_cast<int>(idx.size()));
+  I.render_geometry(v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()));
 }
 
 int Gfx::layer_factor() const {

@@ -155,6 +155,16 @@ class Gfx {
   /// a pass drawn whole (a background first). Factor 1 draws straight to the frame.
   void begin_layer(int factor);
   void end_layer();
+  /// begin_layer(factor), `draw`, end_layer(), except that when `draw` makes
+  /// exactly the drawing calls that made the last such layer, onto the same
+  /// output, that layer is shown again and nothing is rasterised: a still map
+  /// costs a copy. `draw` runs once more to find out, so it must only draw
+  /// (it starts from the same colour, alpha and transform both times).
+  void draw_layer(int factor, const std::function<void()>& draw);
+  /// Off, draw_layer() always draws (how much the kept layer saves is measured so).
+  void set_keep_layers(bool on);
+  /// How many supersampled layers have been rasterised (not shown again).
+  long layers_drawn() const;
   /// The factor of the layer being drawn, 1 when none is.
   int layer_factor() const;
 

@@ -29,8 +29,7 @@ bool Gfx::Impl::fits_in_window(const detail::GfxImage& im, double k) const {
 
 SDL_Texture* Gfx::Impl::fitted_texture(detail::GfxImage& im, double k) {
   if (im.fit && im.fit_k == k && im.fit_linear == filter) return im.fit;
-  if (im.fit) SDL_DestroyTexture(im.fit);
-  im.fit = nullptr;
+  if (im.fit) destroy_texture(im.fit);
   const int fw = std::max(1, static_cast<int>(std::lround(im.surf->w * k)));
   const int fh = std::max(1, static_cast<int>(std::lround(im.surf->h * k)));
   // An opaque picture takes the window's own layout of the same bytes, so
@@ -58,8 +57,7 @@ SDL_Texture* Gfx::Impl::fitted_texture(detail::GfxImage& im, double k) {
     return nullptr;
   }
   // The picture is no longer drawn from its unscaled texture.
-  if (im.tex) SDL_DestroyTexture(im.tex);
-  im.tex = nullptr;
+  if (im.tex) destroy_texture(im.tex);
   im.fit = tex;
   im.fit_k = k;
   im.fit_linear = filter;
@@ -91,7 +89,7 @@ bool Gfx::Impl::draw_fitted(detail::GfxImage& im, double dx, double dy, double k
   SDL_SetTextureBlendMode(tex, im.opaque && a8 == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureAlphaMod(tex, a8);
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
-  SDL_RenderCopyF(ren, tex, &src, &dst);
+  render_copy(tex, &src, dst);
   return true;
 }
 

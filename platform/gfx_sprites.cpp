@@ -86,7 +86,7 @@ void Gfx::Impl::copy(SDL_Texture* tex, const SDL_Rect& src, double x, double y, 
   SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(tex, alpha8(a));
   apply_scale_mode(tex);
-  SDL_RenderCopyF(ren, tex, &src, &dst);
+  render_copy(tex, &src, dst);
 }
 
 // ---------------------------------------------------------------- sprites
@@ -185,7 +185,7 @@ void Gfx::draw_sprite(int spr, int frame, double x, double y, double xscale, dou
   SDL_SetTextureAlphaMod(tex, alpha8(alpha));
   I.apply_scale_mode(tex);
   // Our angles turn counter-clockwise on screen, SDL's clockwise.
-  SDL_RenderCopyExF(I.ren, tex, &src, &dst, -ang, &centre, static_cast<SDL_RendererFlip>(flip));
+  I.render_copy_ex(tex, &src, dst, -ang, centre, static_cast<SDL_RendererFlip>(flip));
 }
 
 void Gfx::draw_sprite_part(int spr, int frame, double left, double top, double w, double h,
@@ -283,8 +283,8 @@ void Gfx::free_image(ImageId img) {
   auto& I = *impl_;
   auto it = I.images.find(img);
   if (it == I.images.end()) return;
-  if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-  if (it->second.fit) SDL_DestroyTexture(it->second.fit);
+  if (it->second.tex) I.destroy_texture(it->second.tex);
+  if (it->second.fit) I.destroy_texture(it->second.fit);
   if (it->second.surf) SDL_FreeSurface(it->second.surf);
   I.images.erase(it);
 }

@@ -109,7 +109,7 @@ void Gfx::Impl::close_fonts() {
 
 void Gfx::Impl::drop_text_cache() {
   for (auto& [key, t] : text_cache)
-    if (t.tex) SDL_DestroyTexture(t.tex);
+    if (t.tex) destroy_texture(t.tex);
   text_cache.clear();
   text_lru.clear();
 }
@@ -169,7 +169,7 @@ const detail::TextTex* Gfx::Impl::text_texture(FontId id, const std::string& lin
   while (text_cache.size() >= kTextCacheCap && !text_lru.empty()) {
     auto old = text_cache.find(text_lru.back());
     if (old != text_cache.end()) {
-      SDL_DestroyTexture(old->second.tex);
+      destroy_texture(old->second.tex);
       text_cache.erase(old);
     }
     text_lru.pop_back();
@@ -304,11 +304,10 @@ void Gfx::draw_text(double x, double y, std::string_view text, double xscale, do
     SDL_SetTextureColorMod(tt->tex, I.col.r, I.col.g, I.col.b);
     SDL_SetTextureAlphaMod(tt->tex, alpha8(I.alpha));
     if (ang == 0 && flip == SDL_FLIP_NONE) {
-      SDL_RenderCopyF(I.ren, tt->tex, nullptr, &dst);
+      I.render_copy(tt->tex, nullptr, dst);
     } else {
       const SDL_FPoint centre{float(px - dst.x), float(py - dst.y)};
-      SDL_RenderCopyExF(I.ren, tt->tex, nullptr, &dst, -ang, &centre,
-                        static_cast<SDL_RendererFlip>(flip));
+      I.render_copy_ex(tt->tex, nullptr, dst, -ang, centre, static_cast<SDL_RendererFlip>(flip));
     }
   }
 }

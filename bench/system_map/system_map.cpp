@@ -4,6 +4,9 @@
 // baseline), Medium (edges feathered over a pixel) and High (a layer twice
 // as fine as the output, averaged down), on an 800 x 450 output and on a
 // 1920 x 1080 one (the area scaled onto it as a full-screen window shows it).
+// At High the layer is kept while the view rests (only the stars' whole-pixel
+// steps draw it again; "redrawn" counts the share of frames that drew it):
+// timed also drawn every frame, and with the view moving every frame.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -21,7 +24,11 @@ namespace {
 
 using namespace ok;
 
-void SystemScreenFrame(benchmark::State& st, double aa, int out_w, int out_h) {
+/// `keep`: the map's layer is kept between frames, as the game does (off:
+/// drawn every frame, the baseline for the kept layer); `pan`: the view moves
+/// every frame, left and right, so the layer must be drawn every time.
+void SystemScreenFrame(benchmark::State& st, double aa, int out_w, int out_h, bool keep = true,
+                       bool pan = false) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   const auto dir = std::filesystem::temp_directory_path() /
@@ -59,8 +66,18 @@ void SystemScreenFrame(benchmark::State& st, double aa, int out_w, int out_h) {
     s.selwhat = 1;
     for (int i = 0; i < 200 && s.selmove == 1; ++i) e.run_frame();
     e.gfx().set_rasterize(true);
-    for (auto _ : st) e.run_frame();
+    e.gfx().set_keep_layers(keep);
+    const long drawn = e.gfx().layers_drawn();
+    int frame = 0;
+    for (auto _ : st) {
+      if (pan) {
+        s.racc = 4;
+        s.rdir = frame++ % 2 ? 0 : 180;
+      }
+      e.run_frame();
+    }
     st.counters["zoom"] = s.zoom_ratio;
+    st.counters["redrawn"] = double(e.gfx().layers_drawn() - drawn) / double(st.iterations());
   }
   std::filesystem::remove_all(dir);
 }
@@ -74,6 +91,12 @@ BENCHMARK_CAPTURE(SystemScreenFrame, AaLow_1920x1080, 0.0, 1920, 1080)
 BENCHMARK_CAPTURE(SystemScreenFrame, AaMedium_1920x1080, 0.5, 1920, 1080)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SystemScreenFrame, AaHigh_1920x1080, 1.0, 1920, 1080)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SystemScreenFrame, AaHigh_1920x1080_DrawnEveryFrame, 1.0, 1920, 1080, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SystemScreenFrame, AaHigh_1920x1080_Panning, 1.0, 1920, 1080, true, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SystemScreenFrame, AaLow_1920x1080_Panning, 0.0, 1920, 1080, true, true)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -132,6 +132,13 @@ struct Gfx::Impl {
   SDL_Texture* layer_half = nullptr;
   int layer_w = 0, layer_h = 0, layer_f = 1;
   bool layer_on = false;
+  // The bytes of every drawing call that made the layer draw_layer() last
+  // drew, which it still holds: the same calls show it again.
+  std::vector<unsigned char> layer_key, probe_bytes;
+  bool layer_kept = false;
+  bool keep_layers = true;
+  long layers_drawn = 0;
+  bool probing = false;  ///< drawing calls add their bytes to probe_bytes instead
   std::vector<DrawRecord> records;
 
   // sprites
@@ -195,6 +202,22 @@ struct Gfx::Impl {
   void polygon_fill(const std::vector<SDL_FPoint>& pts, SDL_FPoint centre);
   void polyline(const std::vector<SDL_FPoint>& pts, bool closed);
   SDL_Texture* texture_of(SDL_Surface* surf, SDL_Texture*& tex);
+  /// Destroys a texture; a kept layer that may have drawn it is dropped.
+  void destroy_texture(SDL_Texture*& tex);
+  /// Points the renderer at the layer `factor` times finer than the output
+  /// (made or remade at that size), without clearing it; false when it cannot.
+  bool aim_at_layer(int factor);
+  /// The finished layer, shrunk onto the frame (the renderer is back on it).
+  void show_layer(int factor);
+  // The renderer's drawing calls, each added to probe_bytes while probing.
+  void probe(const void* p, std::size_t n);
+  void probe_texture(SDL_Texture* tex);
+  void render_geometry(const SDL_Vertex* v, int n, const int* idx, int ni);
+  void render_copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst);
+  void render_copy_ex(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, double ang,
+                      SDL_FPoint centre, SDL_RendererFlip flip);
+  void render_fill(const SDL_FRect& r);
+  void render_lines(const SDL_Point* p, int n);
   void apply_scale_mode(SDL_Texture* tex) const;
 
   // gfx_fitted.cpp

@@ -4,9 +4,11 @@
 #include "campaign/system_select.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
+#include "platform/fnv1a.h"
 #include "shell/screen_fixture.h"
 
 namespace ok::test {
@@ -14,6 +16,7 @@ namespace {
 
 class SystemTest : public ScreenTest {
  protected:
+  using ScreenTest::ScreenTest;
   SysSystem& sys() {
     SysSystem* s = e().first<SysSystem>();
     EXPECT_NE(s, nullptr);
@@ -47,6 +50,19 @@ class SystemTest : public ScreenTest {
     if (selected_after) *selected_after = sel;
     if (landed_after) *landed_after = n;
     h.run(1);  // the selection follows the landing
+  }
+  /// A new profile with the anti-aliasing option at `aa`, on the screen (again)
+  /// and flown in on the solar system.
+  void fly_in_afresh(double aa) {
+    new_profile();
+    gs().aa = aa;
+    if (e().room().empty()) {
+      enter();
+    } else {
+      e().goto_room("rm_system");
+      h.run(1);
+    }
+    fly_in();
   }
   bool veiled() {
     for (const DrawRecord& r : drawn(DrawRecord::Kind::Sprite, "spr_lock"))
@@ -347,15 +363,7 @@ TEST_F(SystemTest, AntiAliasingLevelsDrawTheMapVisiblyDifferently) {
   const int w = e().gfx().output_width(), hgt = e().gfx().output_height();
   for (Shot& s : shots) {
     SCOPED_TRACE(s.aa);
-    new_profile();
-    gs().aa = s.aa;
-    if (e().room().empty()) {
-      enter();
-    } else {
-      e().goto_room("rm_system");
-      h.run(1);
-    }
-    fly_in();
+    fly_in_afresh(s.aa);
     h.run_drawn();
     for (int y = 0; y < hgt; ++y)
       for (int x = 0; x < w; ++x) s.px.push_back(e().gfx().output_pixel(x, y));
@@ -394,6 +402,72 @@ TEST_F(SystemTest, AntiAliasingLevelsDrawTheMapVisiblyDifferently) {
   // Each level smooths the orbits' and planets' edges further.
   EXPECT_LT(shots[1].hard_steps, shots[0].hard_steps * 8 / 10);
   EXPECT_LT(shots[2].hard_steps, shots[1].hard_steps);
+}
+
+// A smaller window, so a few dozen frames drawn for real stay quick.
+class SystemSmallTest : public SystemTest {
+ protected:
+  SystemSmallTest() : SystemTest(1280, 720) {}
+};
+
+TEST_F(SystemSmallTest, KeptMapLayerShowsWhatADrawnOneWould) {
+  // At High the map's layer is kept between frames. Each frame must still be
+  // what drawing it afresh gives: at rest while the stars drift, through a
+  // zoom, a drag, and a flight to another selection.
+  struct Run {
+    std::vector<std::uint64_t> frames;
+    long drawn_at_rest = 0, drawn = 0;
+  };
+  auto play = [&](bool keep) {
+    Run r;
+    fly_in_afresh(1);
+    gs().movebck = 0;  // both runs' stars from the same place
+    Gfx& g = e().gfx();
+    g.set_keep_layers(keep);
+    // Every fourth pixel of every fourth row: a stale layer differs across many.
+    auto shot = [&] {
+      h.run_drawn();
+      Fnv1a f;
+      for (int y = 0; y < g.output_height(); y += 4)
+        for (int x = 0; x < g.output_width(); x += 4) {
+          const Rgb p = g.output_pixel(x, y);
+          f.add(p.r), f.add(p.g), f.add(p.b);
+        }
+      r.frames.push_back(f.value());
+    };
+    const long start = g.layers_drawn();
+    for (int i = 0; i < 8; ++i) shot();
+    r.drawn_at_rest = g.layers_drawn() - start;
+    gs().movebck += 1;  // the stars a pixel and more on
+    shot();
+    InputEvent wheel;
+    wheel.kind = InputEvent::Kind::WheelDown;
+    e().queue_input(wheel);
+    for (int i = 0; i < 3; ++i) shot();
+    h.touch_down(0, 400, 225);
+    shot();
+    h.touch_move(0, 340, 240);
+    shot();
+    h.touch_up(0, 340, 240);
+    for (int i = 0; i < 3; ++i) shot();
+    key(Key::Left);
+    for (int i = 0; i < 4; ++i) shot();
+    r.drawn = g.layers_drawn() - start;
+    g.set_keep_layers(true);
+    return r;
+  };
+  const Run fresh = play(false), kept = play(true);
+  ASSERT_EQ(kept.frames.size(), fresh.frames.size());
+  for (std::size_t i = 0; i < kept.frames.size(); ++i)
+    EXPECT_EQ(kept.frames[i], fresh.frames[i]) << "frame " << i;
+  std::printf("layers drawn: fresh %ld (%ld at rest), kept %ld (%ld at rest) of %zu frames\n",
+              fresh.drawn, fresh.drawn_at_rest, kept.drawn, kept.drawn_at_rest, kept.frames.size());
+  EXPECT_EQ(fresh.drawn, static_cast<long>(fresh.frames.size()));
+  // At rest (the stars drift a twenty-fifth of a pixel a frame here) it is
+  // drawn once, and again at most once when they step.
+  EXPECT_LE(kept.drawn_at_rest, 2);
+  // The stars' jump, the zoom and the drag: drawn again on those frames.
+  EXPECT_GE(kept.drawn - kept.drawn_at_rest, 5);
 }
 
 TEST(MapLayer, FactorFollowsTheOption) {
