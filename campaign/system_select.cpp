@@ -326,7 +326,7 @@ void SysSystem::on_key_press(Key k) {
 
 // ---------------------------------------------------------------- drawing
 
-void SysSystem::draw_stars() {
+void SysSystem::draw_stars(double px) {
   Gfx& g = engine().gfx();
   const View& v = engine().view();
   const int spr = g.sprite("bck_stars");
@@ -337,7 +337,6 @@ void SysSystem::draw_stars() {
   if (tw <= 0 || th <= 0) return;
   // The drift moves in whole pixels of the window, so the map's layer is
   // drawn again only when the stars have moved on it.
-  const double px = g.output_width() > 0 ? g.output_width() / gs().defw : 1;
   const double drift = std::floor(gs().movebck * px) / px;
   const double ax = v.x + std::fmod(drift, inf.w) * kx;
   const double ay = v.y + std::fmod(drift, inf.h) * ky;
@@ -355,9 +354,11 @@ void SysSystem::on_draw() {
   step_menu_background();
   // The map is drawn from shapes, so it stays sharp at every zoom; the
   // anti-aliasing option decides how finely its layer is drawn.
-  // Kept while the view and the stars' drift leave it as it is.
+  // Kept while the view and the stars' drift leave it as it is. Pixels of the
+  // window per unit, taken here: inside the layer the renderer's output is the layer.
+  const double px = g.output_width() > 0 ? g.output_width() / W : 1;
   g.draw_layer(map_layer_factor(gs().aa), [&] {
-    draw_stars();
+    draw_stars(px);
     g.set_alpha(1);
     draw_solar_map(g, xx + solarx, yy + solary, solarw, solarh);
     draw_map_border(g, W / 2, H / 2);

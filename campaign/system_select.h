@@ -74,7 +74,8 @@ class SysSystem : public Object {
   void fly();
   void pinch();
   void drag();
-  void draw_stars();
+  /// The star picture tiled over the view, its drift in whole steps of 1 / px.
+  void draw_stars(double px);
   long long last_us_ = 0;
 };
 
