@@ -50,6 +50,7 @@ void Gfx::Impl::destroy_textures() {
     for (SDL_Texture** t : {&img.tex, &img.fit})
       if (*t) destroy_texture(*t);
   drop_text_cache();
+  drop_fitted_pieces();
   for (SDL_Texture** t : {&layer, &layer_half})
     if (*t) destroy_texture(*t);
   layer_w = layer_h = 0;
@@ -532,6 +533,8 @@ void Gfx::begin_frame(Rgb clear) {
   auto& I = *impl_;
   I.records.clear();
   I.xf = {};
+  ++I.frame_no;
+  I.age_fitted_pieces();
   if (!I.raster || !I.ren) return;
   SDL_SetRenderDrawBlendMode(I.ren, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(I.ren, clear.r, clear.g, clear.b, 255);

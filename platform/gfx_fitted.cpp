@@ -1,6 +1,7 @@
-// Large pictures drawn in a window by SDL's software renderer, kept scaled
-// to the window once: stretching the pitch anew every frame was the biggest
-// single cost of a frame on a machine without a GPU.
+// What a window drawn by SDL's software renderer keeps scaled to its own
+// pixels: large pictures once, and sprite pieces drawn at the same size
+// frame after frame. Stretching them anew every frame was most of a frame's
+// cost on a machine without a GPU.
 #include <algorithm>
 #include <cmath>
 
@@ -20,7 +21,8 @@ constexpr double kFitMinPixels = 1280.0 * 720;
 }  // namespace
 
 bool Gfx::Impl::fits_in_window(const detail::GfxImage& im, double k) const {
-  if (!win || !ren || !im.surf || std::fabs(k - 1) < 1e-9 || !(k > 0)) return false;
+  if (!win || !ren || !im.surf || probing || layer_on || std::fabs(k - 1) < 1e-9 || !(k > 0))
+    return false;
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(ren, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) return false;
   const double px = std::round(im.surf->w * k) * std::round(im.surf->h * k);
@@ -91,6 +93,89 @@ bool Gfx::Impl::draw_fitted(detail::GfxImage& im, double dx, double dy, double k
   SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
   render_copy(tex, &src, dst);
   return true;
+}
+
+namespace {
+
+/// A piece no frame drew for this long is let go.
+constexpr long long kPieceFrames = 120;
+/// Pieces kept at most: a scene of many sprite sizes scales the rest per frame.
+constexpr std::size_t kMaxPieces = 256;
+/// And at most this much memory in all.
+constexpr std::size_t kPieceBudgetBytes = 16u << 20;
+
+}  // namespace
+
+SDL_Texture* Gfx::Impl::fitted_piece(SDL_Surface* surf, SDL_Texture* tex, const SDL_Rect& src,
+                                     const SDL_FRect& dst, SDL_Rect& piece) {
+  // A supersampled layer keeps its own copy, checked against the calls that drew it.
+  if (!win || !surf || probing || layer_on) return nullptr;
+  float rsx = 1, rsy = 1;
+  SDL_RenderGetScale(ren, &rsx, &rsy);
+  // The output size, cut to whole pixels as the renderer cuts it.
+  const int n = static_cast<int>(dst.w * rsx), m = static_cast<int>(dst.h * rsy);
+  if (n <= 0 || m <= 0 || (n == src.w && m == src.h) || n > 4096 || m > 4096) return nullptr;
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(ren, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) return nullptr;
+  const auto key = std::make_tuple(tex, src.x, src.y, src.w, src.h, n, m, filter);
+  auto it = fit_pieces.find(key);
+  if (it == fit_pieces.end()) {
+    FitPiece seen;
+    seen.last = frame_no;
+    if (fit_pieces.size() < kMaxPieces) fit_pieces.emplace(key, seen);
+    return nullptr;
+  }
+  FitPiece& p = it->second;
+  const bool again = p.last != frame_no;
+  p.last = frame_no;
+  const std::size_t bytes = std::size_t(n) * std::size_t(m) * 4;
+  if (!p.tex && again && fit_piece_bytes + bytes <= kPieceBudgetBytes) {
+    SDL_Texture* t =
+        SDL_CreateTexture(ren, surf->format->format, SDL_TEXTUREACCESS_STREAMING, n, m);
+    void* pixels = nullptr;
+    int pitch = 0;
+    bool ok = t && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0;
+    if (ok) {
+      SDL_Surface* to =
+          SDL_CreateRGBSurfaceWithFormatFrom(pixels, n, m, 32, pitch, surf->format->format);
+      ok = to && (filter ? SDL_SoftStretchLinear(surf, &src, to, nullptr)
+                         : SDL_SoftStretch(surf, &src, to, nullptr)) == 0;
+      if (to) SDL_FreeSurface(to);
+      SDL_UnlockTexture(t);
+    }
+    if (t && !ok) SDL_DestroyTexture(t);
+    if (!ok) {
+      fit_pieces.erase(it);
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    p.tex = t;
+    p.bytes = bytes;
+    fit_piece_bytes += bytes;
+  }
+  if (!p.tex) return nullptr;
+  piece = {0, 0, n, m};
+  return p.tex;
+}
+
+void Gfx::Impl::age_fitted_pieces() {
+  if (fit_pieces.empty() || frame_no % kPieceFrames) return;
+  for (auto it = fit_pieces.begin(); it != fit_pieces.end();) {
+    if (it->second.last < frame_no - kPieceFrames) {
+      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      fit_piece_bytes -= it->second.bytes;
+      it = fit_pieces.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void Gfx::Impl::drop_fitted_pieces() {
+  for (auto& [key, p] : fit_pieces)
+    if (p.tex) SDL_DestroyTexture(p.tex);
+  fit_pieces.clear();
+  fit_piece_bytes = 0;
 }
 
 }  // namespace ok

@@ -80,13 +80,16 @@ GfxSprite* Gfx::Impl::sprite_at(int id) {
 }
 
 void Gfx::Impl::copy(SDL_Texture* tex, const SDL_Rect& src, double x, double y, double w, double h,
-                     Rgb tint, double a) {
+                     Rgb tint, double a, SDL_Surface* sprite_surf) {
   const SDL_FRect dst = out_rect(x, y, x + w, y + h);
   if (dst.w <= 0 || dst.h <= 0) return;
+  SDL_Rect from = src;
+  if (sprite_surf)
+    if (SDL_Texture* piece = fitted_piece(sprite_surf, tex, src, dst, from)) tex = piece;
   SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(tex, alpha8(a));
   apply_scale_mode(tex);
-  render_copy(tex, &src, dst);
+  render_copy(tex, &from, dst);
 }
 
 // ---------------------------------------------------------------- sprites
@@ -172,7 +175,7 @@ void Gfx::draw_sprite(int spr, int frame, double x, double y, double xscale, dou
   const double oy = (sy < 0 ? inf.h - inf.yorig : inf.yorig) * ah;
   const double ang = std::fmod(angle_deg, 360.0);
   if (ang == 0 && sx > 0 && sy > 0) {
-    I.copy(tex, src, px - ox, py - oy, inf.w * aw, inf.h * ah, tint, alpha);
+    I.copy(tex, src, px - ox, py - oy, inf.w * aw, inf.h * ah, tint, alpha, s->surf);
     return;
   }
   const SDL_FRect dst = I.out_rect(px - ox, py - oy, px - ox + inf.w * aw, py - oy + inf.h * ah);
@@ -224,7 +227,7 @@ void Gfx::draw_sprite_part(int spr, int frame, double left, double top, double w
   if (!tex) return;
   const int fx = inf.stand_in ? 0 : f * inf.w;
   const SDL_Rect src{fx + l, tp, pw, ph};
-  I.copy(tex, src, t.x(dx), t.y(dy), pw * t.sx, ph * t.sy, tint, alpha);
+  I.copy(tex, src, t.x(dx), t.y(dy), pw * t.sx, ph * t.sy, tint, alpha, s->surf);
 }
 
 void Gfx::draw_sprite_tiled(int spr, int frame, double ox, double oy, Rgb tint, double alpha) {
@@ -252,7 +255,7 @@ void Gfx::draw_sprite_tiled(int spr, int frame, double ox, double oy, Rgb tint, 
   const SDL_Rect src{inf.stand_in ? 0 : f * inf.w, 0, inf.w, inf.h};
   for (double ty = sy0; ty < vy1; ty += inf.h)
     for (double tx = sx0; tx < vx1; tx += inf.w)
-      I.copy(tex, src, t.x(tx), t.y(ty), inf.w * t.sx, inf.h * t.sy, tint, alpha);
+      I.copy(tex, src, t.x(tx), t.y(ty), inf.w * t.sx, inf.h * t.sy, tint, alpha, s->surf);
 }
 
 // ---------------------------------------------------------------- run-time images

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -230,6 +231,24 @@ struct Gfx::Impl {
   /// Draws the visible part of `im` from that copy with its corner at
   /// (dx, dy) of the pass; false when the copy cannot be made.
   bool draw_fitted(detail::GfxImage& im, double dx, double dy, double k, double alpha);
+  /// In a software-rendered window: the piece `src` of a sprite's surface
+  /// scaled once to the output size of `dst`, made on the second frame it is
+  /// drawn at that size (a size seen once may be a moment of an animation);
+  /// null to scale it as it is drawn.
+  SDL_Texture* fitted_piece(SDL_Surface* surf, SDL_Texture* tex, const SDL_Rect& src,
+                            const SDL_FRect& dst, SDL_Rect& piece);
+  /// Lets go of pieces no frame has drawn for a while.
+  void age_fitted_pieces();
+  void drop_fitted_pieces();
+  struct FitPiece {
+    SDL_Texture* tex = nullptr;
+    long long last = -1;  ///< the frame that last drew it
+    std::size_t bytes = 0;
+  };
+  /// Sprite texture, piece, output size and filtering -> its scaled copy.
+  std::map<std::tuple<SDL_Texture*, int, int, int, int, int, int, bool>, FitPiece> fit_pieces;
+  std::size_t fit_piece_bytes = 0;
+  long long frame_no = 0;
 
   // gfx_output.cpp
   /// The last finished frame: the headless surface, or the desktop's read-back.
@@ -241,8 +260,9 @@ struct Gfx::Impl {
   detail::GfxSprite* sprite_at(int id);
   void read_manifest();
   /// Copies the frame piece src to the screen rectangle (x, y, w, h).
+  /// A sprite's copy passes its surface, so a window can keep the piece scaled.
   void copy(SDL_Texture* tex, const SDL_Rect& src, double x, double y, double w, double h, Rgb tint,
-            double alpha);
+            double alpha, SDL_Surface* sprite_surf = nullptr);
 
   // gfx_text.cpp
   detail::GfxFont* font_for(FontId id);
