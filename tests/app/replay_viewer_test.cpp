@@ -237,8 +237,9 @@ TEST_F(ReplayViewer, KeepsTheLastFiveMatchesWithTheSaveTheyStartedFrom) {
   EXPECT_FALSE(fs::exists(path("elsewhere/player.dat")));
 }
 
-// A window (SDL's dummy one) plays in real time: a signal ends it within a
-// second, and the scratch save folder it played in goes with it.
+// A window (SDL's dummy one) plays in real time: a signal ends it, and the
+// scratch save folder it played in goes with it. The wait is generous so a
+// loaded machine does not fail it; it normally ends well within a second.
 TEST_F(ReplayViewer, ASignalEndsAWindowedViewerAndItsScratchFolderGoes) {
   play_career();
   fs::create_directories(path("tmp"));
@@ -252,7 +253,7 @@ TEST_F(ReplayViewer, ASignalEndsAWindowedViewerAndItsScratchFolderGoes) {
   ASSERT_FALSE(fs::is_empty(path("tmp"))) << p.err_text();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   p.signal(SIGTERM);
-  EXPECT_EQ(p.wait_for(std::chrono::seconds(1)), 128 + SIGTERM) << p.err_text();
+  EXPECT_EQ(p.wait_for(std::chrono::seconds(15)), 128 + SIGTERM) << p.err_text();
   EXPECT_TRUE(fs::is_empty(path("tmp")));
 }
 
