@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 #include "app/frame_stats.h"
@@ -364,6 +365,12 @@ int app_main(int argc, char** argv) {
   start.sets = so.sets;
   start.language = dev.language();
   MatchKeeper keeper(replays_dir(save), start);
+  // Absolute, so the viewer started on it finds it whatever its folder.
+  keeper.on_kept([&dev](const std::filesystem::path& p) {
+    std::error_code ec;
+    const std::filesystem::path abs = std::filesystem::absolute(p, ec);
+    dev.watchable_replay = (ec ? p : abs).string();
+  });
   run.keep_matches(&keeper);
   run.attach(c.frames, *so.seed, display, start);
   run.set_after_frame([&] { stats.frame_done(eng); });

@@ -142,9 +142,13 @@ void MatchKeeper::write(long long to, const std::string& closing) {
   const std::string text =
       header_ + "\n" + format_start(start_) + format_view(from_, to) + "\n" + lines_ + closing;
   from_ = 0;
-  if (keep_match_file(dir_, text).empty())
+  const fs::path kept = keep_match_file(dir_, text);
+  if (kept.empty()) {
     std::fprintf(stderr, "orbitkick: cannot keep the match in %s: %s\n", dir_.c_str(),
                  files::last_error().c_str());
+  } else if (on_kept_) {
+    on_kept_(kept);
+  }
 }
 
 }  // namespace ok

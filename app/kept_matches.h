@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ class MatchKeeper {
   void frame_done(long long frame, bool in_match);
   /// The run ends after `frame`; its quit and last check are already in.
   void finish(long long frame);
+  /// Told the path of each match kept.
+  void on_kept(std::function<void(const std::filesystem::path&)> f) { on_kept_ = std::move(f); }
 
  private:
   void write(long long to, const std::string& closing);
@@ -62,6 +65,7 @@ class MatchKeeper {
   /// The first frame of the match now running; 0 when none.
   long long from_ = 0;
   bool too_long_ = false;
+  std::function<void(const std::filesystem::path&)> on_kept_;
 };
 
 }  // namespace ok

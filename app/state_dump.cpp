@@ -97,7 +97,11 @@ StateDigest state_digest() {
 }
 
 bool write_state_dump(const std::filesystem::path& file) {
-  std::string text = state_dump().dump(2) + "\n";
+  nlohmann::json j = state_dump();
+  // Outside the checksum: a replay never acts on the press, so its checks hold.
+  if (const auto& asked = engine().device().replays_asked(); !asked.empty())
+    j["replays_asked"] = asked;
+  std::string text = j.dump(2) + "\n";
   return files::write_output(
       file, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }

@@ -104,6 +104,10 @@ void SysResult::on_step() {
 }
 
 void SysResult::on_key_press(Key k) {
+  if (k == kWatchKey) {
+    engine().device().watch_replay();
+    return;
+  }
   if (k != Key::Backspace) return;
   const bool done = countup_done();
   skip();
@@ -202,6 +206,7 @@ void SysResult::on_draw() {
   if (feq(ralp, kBannerTop)) balp = approach(balp, kFadeStep, kBadgeTop);
   draw_badges(o.x, o.y);
   draw_buttons(o.x, o.y);
+  draw_watch_hint(o.x, o.y);
 
   g.set_alpha(1);
   draw_currency_line(o.x, o.y);
@@ -242,6 +247,22 @@ void SysResult::draw_badges(double ox, double oy) {
     g.set_valign(VAlign::Middle);
     g.draw_text(cx, cy + 26, badge_text(bdraw[i], streak), 0.1875, 0.1875);
   }
+  g.set_alpha(1);
+}
+
+// A key, not a button, so none of the four buttons moves; it sits above them.
+void SysResult::draw_watch_hint(double ox, double oy) {
+  const double a = clamp01(analysisalp - 0.25);
+  if (!fgt(a, 0) || engine().device().watchable_replay.empty()) return;
+  Gfx& g = engine().gfx();
+  g.set_font(text_font());
+  g.set_color(kWhite);
+  g.set_alpha(a);
+  g.set_halign(HAlign::Right);
+  g.set_valign(VAlign::Bottom);
+  const Box right = button_box(0);
+  g.draw_text(ox + right.cx + right.w / 2, oy + right.cy - right.h / 2 - 8,
+              kResultTexts.watch_again.in(lang_ko()), 0.1875, 0.1875);
   g.set_alpha(1);
 }
 

@@ -67,6 +67,8 @@ class SysResult : public Object {
   double payout_scale() const;
   /// What button i does (the rematch stays put at the tutorial's result step).
   void press_button(int i);
+  /// Opens the match just played in the replay viewer, when one was kept.
+  static constexpr Key kWatchKey = Key::R;
 
   double ralp = 0;         ///< banner fade, 0 to 1.5
   double analysisalp = 0;  ///< analysis line, payout and buttons, 0 to 1
@@ -81,6 +83,7 @@ class SysResult : public Object {
   void rematch();
   void draw_badges(double ox, double oy);
   void draw_buttons(double ox, double oy);
+  void draw_watch_hint(double ox, double oy);
 };
 
 /// Fills the result room on entry.

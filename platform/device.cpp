@@ -71,4 +71,30 @@ void Device::open_url(const std::string& url) {
   }
 }
 
+namespace {
+
+// Starts argv[0] with the rest as its arguments; the child is reaped lazily.
+bool spawn_argv(const std::vector<std::string>& argv) {
+  // Earlier copies that have ended go first, so none is left a zombie for long.
+  int st = 0;
+  while (waitpid(-1, &st, WNOHANG) > 0) {
+  }
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  return posix_spawn(&pid, argv[0].c_str(), nullptr, nullptr, args.data(), environ) == 0;
+}
+
+}  // namespace
+
+bool Device::watch_replay() {
+  if (watchable_replay.empty()) return false;
+  replays_asked_.push_back(watchable_replay);
+  if (!allow_launch) return false;
+  // The running executable itself, whatever name or path it was started by.
+  const std::vector<std::string> argv{"/proc/self/exe", "--replay", watchable_replay};
+  return launcher_ ? launcher_(argv) : spawn_argv(argv);
+}
+
 }  // namespace ok

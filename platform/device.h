@@ -55,6 +55,18 @@ class Device {
   /// When false (tests, headless), open_url only records.
   bool allow_launch = false;
 
+  /// The newest kept match the player can watch again; empty when none.
+  std::string watchable_replay;
+  /// Starts a copy of this game watching watchable_replay ("--replay FILE"),
+  /// never through a shell; only recorded unless launching is allowed, so a
+  /// recorded press does nothing on replay. False when nothing was started.
+  bool watch_replay();
+  /// The replays asked for so far, in order.
+  const std::vector<std::string>& replays_asked() const { return replays_asked_; }
+  /// Starts a program from an argument vector; tests put their own here.
+  using Launcher = std::function<bool(const std::vector<std::string>& argv)>;
+  void set_launcher(Launcher l) { launcher_ = std::move(l); }
+
  private:
   bool virtual_ = true;
   long long virt_us_ = 0;
@@ -66,6 +78,8 @@ class Device {
   bool online_ = true;
   Rng game_{1}, visual_{2};
   std::vector<std::string> opened_;
+  std::vector<std::string> replays_asked_;
+  Launcher launcher_;
 };
 
 /// Date value (days since 1899-12-30 local) of a local calendar time.

@@ -257,6 +257,32 @@ TEST_F(ReplayViewer, ASignalEndsAWindowedViewerAndItsScratchFolderGoes) {
   EXPECT_TRUE(fs::is_empty(path("tmp")));
 }
 
+// R on the result screen asks to watch the match just kept; in a scripted
+// run it only says so in the dump, and the run's checks still hold.
+TEST_F(ReplayViewer, TheResultScreenKeyAsksForTheMatchJustKept) {
+  std::istringstream in(slurp(kCareer));
+  std::ofstream out(path("press.txt"));
+  for (std::string line; std::getline(in, line);) {
+    const std::string f = line.rfind("# check ", 0) == 0 ? line.substr(8) : line;
+    if (!f.empty() && f[0] >= '0' && f[0] <= '9' && std::stoll(f) > 8800) continue;
+    out << line << "\n";
+  }
+  out << "8810 dump before.json\n8820 key_down R\n8821 key_up R\n8830 dump after.json\n8831 quit\n";
+  out.close();
+  ASSERT_EQ(game({"--save-dir", "save", "--room", "rm_planet", "--set", "tuto=13", "--set",
+                  "system=1", "--script", "press.txt"}),
+            0)
+      << err();
+  const nlohmann::json before = dump("before.json"), after = dump("after.json");
+  EXPECT_EQ(before["room"], "rm_result");
+  EXPECT_FALSE(before.contains("replays_asked"));
+  EXPECT_EQ(after["room"], "rm_result");
+  ASSERT_EQ(after["replays_asked"].size(), 1u);
+  EXPECT_EQ(fs::path(after["replays_asked"][0].get<std::string>()),
+            path("save") / "replays" / "match-1.rec");
+  EXPECT_TRUE(fs::exists(path("save") / "replays" / "match-1.rec"));
+}
+
 TEST_F(ReplayViewer, RefusesWhatItCannotPlayInOneLine) {
   std::ofstream(path("script.txt")) << "10 key_down D\n";
   std::ofstream(path("escape.rec")) << "# orbitkick recording 2 seed=1 display=1920x1080\n"

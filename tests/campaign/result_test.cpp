@@ -213,6 +213,41 @@ TEST_F(ResultTest, BackFinishesTheCountUpThenLeaves) {
   EXPECT_EQ(eng().room(), "rm_planet");
 }
 
+// R starts this same game on the kept match, from an argument vector; it
+// moves no room and does nothing while no match was kept or launching is off.
+TEST_F(ResultTest, WatchKeyStartsTheViewerOnTheKeptMatch) {
+  Device& dev = eng().device();
+  std::vector<std::vector<std::string>> started;
+  dev.set_launcher([&](const std::vector<std::string>& argv) {
+    started.push_back(argv);
+    return true;
+  });
+  ended(500, 3, 1);
+  enter();
+  h().run(5);
+  auto press = [&] {
+    h().key_down(SysResult::kWatchKey);
+    h().run(1);
+    h().key_up(SysResult::kWatchKey);
+    h().run(1);
+  };
+  dev.allow_launch = true;
+  press();  // nothing kept yet
+  EXPECT_TRUE(dev.replays_asked().empty());
+  dev.watchable_replay = "/save/replays/match-4.rec";
+  dev.allow_launch = false;
+  press();  // a scripted run: only noted
+  EXPECT_TRUE(started.empty());
+  dev.allow_launch = true;
+  press();
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0],
+            (std::vector<std::string>{"/proc/self/exe", "--replay", "/save/replays/match-4.rec"}));
+  EXPECT_EQ(dev.replays_asked(), (std::vector<std::string>(2, "/save/replays/match-4.rec")));
+  EXPECT_EQ(eng().room(), kResultRoom);
+  EXPECT_FALSE(screen().countup_done());
+}
+
 TEST_F(ResultTest, BackDuringTheBannerOnlyAdvances) {
   ended(500, 3, 1);
   enter();
