@@ -211,6 +211,12 @@ void run_frames(Engine& eng, ScriptRun& run, bool headless) {
   }
 }
 
+std::filesystem::path absolute_or_as_is(const std::filesystem::path& p) {
+  std::error_code ec;
+  std::filesystem::path abs = std::filesystem::absolute(p, ec);
+  return ec ? p : abs;
+}
+
 // --replay: the viewer in the game's drawing, its keys from the script when headless.
 int watch_replay(const Cli& c, const std::filesystem::path& cfg, const std::filesystem::path& save,
                  Script script) {
@@ -367,10 +373,13 @@ int app_main(int argc, char** argv) {
   MatchKeeper keeper(replays_dir(save), start);
   // Absolute, so the viewer started on it finds it whatever its folder.
   keeper.on_kept([&dev](const std::filesystem::path& p) {
-    std::error_code ec;
-    const std::filesystem::path abs = std::filesystem::absolute(p, ec);
-    dev.watchable_replay = (ec ? p : abs).string();
+    dev.watchable_replay = absolute_or_as_is(p).string();
   });
+  // A viewer started from the result screen keeps its clips in this run's
+  // save folder and reads its settings, not the defaults'.
+  dev.watch_args = {"--save-dir", absolute_or_as_is(save).string()};
+  if (!c.config.empty())
+    dev.watch_args.insert(dev.watch_args.end(), {"--config", absolute_or_as_is(cfg).string()});
   run.keep_matches(&keeper);
   run.attach(c.frames, *so.seed, display, start);
   run.set_after_frame([&] { stats.frame_done(eng); });

@@ -104,7 +104,7 @@ void SysResult::on_step() {
 }
 
 void SysResult::on_key_press(Key k) {
-  if (k == kWatchKey) {
+  if (k == kWatchKey || k == kWatchPadButton) {
     engine().device().watch_replay();
     return;
   }

@@ -69,6 +69,8 @@ class SysResult : public Object {
   void press_button(int i);
   /// Opens the match just played in the replay viewer, when one was kept.
   static constexpr Key kWatchKey = Key::R;
+  /// The same on a gamepad: X, which no other control of this screen uses.
+  static constexpr Key kWatchPadButton = Key::PadX;
 
   double ralp = 0;         ///< banner fade, 0 to 1.5
   double analysisalp = 0;  ///< analysis line, payout and buttons, 0 to 1

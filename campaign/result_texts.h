@@ -16,7 +16,7 @@ struct ResultTexts {
   Text title{"GAME RESULT", "게임 결과"};
   Text got{"Got It!", "획득!"};
   /// Shown while a kept match of the game just played can be watched.
-  Text watch_again{"R: watch this match again", "R: 이 경기 다시 보기"};
+  Text watch_again{"R (pad X): watch this match again", "R (패드 X): 이 경기 다시 보기"};
   std::array<Text, 3> banner{{
       {"VICTORY", "승리"},
       {"DRAW", "무승부"},

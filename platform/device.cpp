@@ -93,7 +93,9 @@ bool Device::watch_replay() {
   replays_asked_.push_back(watchable_replay);
   if (!allow_launch) return false;
   // The running executable itself, whatever name or path it was started by.
-  const std::vector<std::string> argv{"/proc/self/exe", "--replay", watchable_replay};
+  std::vector<std::string> argv{"/proc/self/exe"};
+  argv.insert(argv.end(), watch_args.begin(), watch_args.end());
+  argv.insert(argv.end(), {"--replay", watchable_replay});
   return launcher_ ? launcher_(argv) : spawn_argv(argv);
 }
 

@@ -57,6 +57,9 @@ class Device {
 
   /// The newest kept match the player can watch again; empty when none.
   std::string watchable_replay;
+  /// What a started viewer is told before "--replay FILE" (the run's save
+  /// folder and settings file), so its clips land beside the kept matches.
+  std::vector<std::string> watch_args;
   /// Starts a copy of this game watching watchable_replay ("--replay FILE"),
   /// never through a shell; only recorded unless launching is allowed, so a
   /// recorded press does nothing on replay. False when nothing was started.

@@ -213,7 +213,7 @@ TEST_F(ResultTest, BackFinishesTheCountUpThenLeaves) {
   EXPECT_EQ(eng().room(), "rm_planet");
 }
 
-// R starts this same game on the kept match, from an argument vector; it
+// R (or the pad's X) starts this same game on the kept match, from an argument vector; it
 // moves no room and does nothing while no match was kept or launching is off.
 TEST_F(ResultTest, WatchKeyStartsTheViewerOnTheKeptMatch) {
   Device& dev = eng().device();
@@ -225,10 +225,10 @@ TEST_F(ResultTest, WatchKeyStartsTheViewerOnTheKeptMatch) {
   ended(500, 3, 1);
   enter();
   h().run(5);
-  auto press = [&] {
-    h().key_down(SysResult::kWatchKey);
+  auto press = [&](Key k = SysResult::kWatchKey) {
+    h().key_down(k);
     h().run(1);
-    h().key_up(SysResult::kWatchKey);
+    h().key_up(k);
     h().run(1);
   };
   dev.allow_launch = true;
@@ -240,10 +240,15 @@ TEST_F(ResultTest, WatchKeyStartsTheViewerOnTheKeptMatch) {
   EXPECT_TRUE(started.empty());
   dev.allow_launch = true;
   press();
-  ASSERT_EQ(started.size(), 1u);
+  // The pad's X does the same, and the viewer is told this run's folders.
+  dev.watch_args = {"--save-dir", "/save"};
+  press(SysResult::kWatchPadButton);
+  ASSERT_EQ(started.size(), 2u);
   EXPECT_EQ(started[0],
             (std::vector<std::string>{"/proc/self/exe", "--replay", "/save/replays/match-4.rec"}));
-  EXPECT_EQ(dev.replays_asked(), (std::vector<std::string>(2, "/save/replays/match-4.rec")));
+  EXPECT_EQ(started[1], (std::vector<std::string>{"/proc/self/exe", "--save-dir", "/save",
+                                                  "--replay", "/save/replays/match-4.rec"}));
+  EXPECT_EQ(dev.replays_asked(), (std::vector<std::string>(3, "/save/replays/match-4.rec")));
   EXPECT_EQ(eng().room(), kResultRoom);
   EXPECT_FALSE(screen().countup_done());
 }
