@@ -875,6 +875,11 @@ void Gfx::end_layer() {
 
 void Gfx::draw_layer(int factor, const std::function<void()>& draw) {
   auto& I = *impl_;
+  auto straight = [&] {
+    begin_layer(1);
+    draw();
+    end_layer();
+  };
   if (factor <= 1 || !I.raster || !I.ren || I.layer_on || !I.keep_layers) {
     begin_layer(factor);
     draw();
@@ -891,14 +896,15 @@ void Gfx::draw_layer(int factor, const std::function<void()>& draw) {
     I.xf = xf, I.col = col, I.alpha = alpha, I.circle_segments = sides;
     I.smooth = smooth, I.filter = filter;
   };
-  I.layer_on = true;
-  if (!I.aim_at_layer(factor)) {
+  auto to_frame = [&] {
     I.layer_on = false;
     I.layer_f = 1;
     SDL_SetRenderTarget(I.ren, nullptr);
-    begin_layer(1);
-    draw();
-    end_layer();
+  };
+  I.layer_on = true;
+  if (!I.aim_at_layer(factor)) {
+    to_frame();
+    straight();
     return;
   }
   I.probe_bytes.clear();
@@ -910,6 +916,19 @@ void Gfx::draw_layer(int factor, const std::function<void()>& draw) {
   I.probing = false;
   I.recording = recording;
   restore();
+  // Changed now and on the frame before, the view is moving: a fine layer
+  // each frame is too slow for a software-rendered window, so it gets the
+  // feathered edges at factor 1 until the view rests. Headless and GPU
+  // renderers draw the fine one every time.
+  const bool changed = I.probe_bytes != I.last_probe;
+  const bool moving = changed && I.last_changed && I.win && I.chosen.driver == "software";
+  I.last_changed = changed;
+  if (changed) I.last_probe = I.probe_bytes;
+  if (moving) {
+    to_frame();
+    straight();
+    return;
+  }
   if (I.layer_kept && I.probe_bytes == I.layer_key) {
     // The same drawing as the kept layer: only its records are made again.
     if (recording) {

@@ -160,6 +160,9 @@ class Gfx {
   /// output, that layer is shown again and nothing is rasterised: a still map
   /// costs a copy. `draw` runs once more to find out, so it must only draw
   /// (it starts from the same colour, alpha and transform both times).
+  /// In a software-rendered window, a layer that changed on this frame and
+  /// the one before (a moving view) is drawn at factor 1 instead, and finely
+  /// again on the first frame it stays the same.
   void draw_layer(int factor, const std::function<void()>& draw);
   /// Off, draw_layer() always draws (how much the kept layer saves is measured so).
   void set_keep_layers(bool on);

@@ -6,7 +6,10 @@
 // 1920 x 1080 one (the area scaled onto it as a full-screen window shows it).
 // At High the layer is kept while the view rests (only the stars' whole-pixel
 // steps draw it again; "redrawn" counts the share of frames that drew it):
-// timed also drawn every frame, and with the view moving every frame.
+// timed also drawn every frame, and with the view moving every frame. A
+// window drawn by SDL's software renderer draws a moving High layer at the
+// plain factor until the view rests: "Window" runs time that, against Low in
+// the same window.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -26,9 +29,10 @@ using namespace ok;
 
 /// `keep`: the map's layer is kept between frames, as the game does (off:
 /// drawn every frame, the baseline for the kept layer); `pan`: the view moves
-/// every frame, left and right, so the layer must be drawn every time.
+/// every frame, left and right, so the layer must be drawn every time;
+/// `window`: drawn into a window by SDL's software renderer, not headless.
 void SystemScreenFrame(benchmark::State& st, double aa, int out_w, int out_h, bool keep = true,
-                       bool pan = false) {
+                       bool pan = false, bool window = false) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   const auto dir = std::filesystem::temp_directory_path() /
@@ -48,6 +52,11 @@ void SystemScreenFrame(benchmark::State& st, double aa, int out_w, int out_h, bo
     e.device().set_virtual_clock(true);
     GfxConfig gc;
     gc.asset_dir = SYSTEM_MAP_ASSETS;
+    if (window) {
+      gc.headless = false;
+      gc.renderer = RendererPref::Software;
+      gc.window.w = out_w, gc.window.h = out_h;
+    }
     std::string err;
     if (!e.gfx().init(gc, &err)) {
       st.SkipWithError(err.c_str());
@@ -57,7 +66,7 @@ void SystemScreenFrame(benchmark::State& st, double aa, int out_w, int out_h, bo
     def.name = "rm_system";
     def.create = [] { engine().create<SysSystem>(0, 0); };
     e.add_room(std::move(def));
-    e.gfx().set_output_size(out_w, out_h);
+    if (!window) e.gfx().set_output_size(out_w, out_h);
     e.gfx().set_rasterize(false);
     e.start("rm_system");
     // Fly in on the solar system, as a tap on it does, until the camera rests.
@@ -97,6 +106,12 @@ BENCHMARK_CAPTURE(SystemScreenFrame, AaHigh_1920x1080_DrawnEveryFrame, 1.0, 1920
 BENCHMARK_CAPTURE(SystemScreenFrame, AaHigh_1920x1080_Panning, 1.0, 1920, 1080, true, true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SystemScreenFrame, AaLow_1920x1080_Panning, 0.0, 1920, 1080, true, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SystemScreenFrame, AaHigh_1920x1080_PanningWindow, 1.0, 1920, 1080, true, true,
+                  true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SystemScreenFrame, AaLow_1920x1080_PanningWindow, 0.0, 1920, 1080, true, true,
+                  true)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

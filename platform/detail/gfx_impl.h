@@ -138,6 +138,11 @@ struct Gfx::Impl {
   std::vector<unsigned char> layer_key, probe_bytes;
   bool layer_kept = false;
   bool keep_layers = true;
+  // A software-rendered window draws a layer that changes frame after frame
+  // at factor 1 and the fine one once it rests: the bytes of the last frame's
+  // layer, and whether it had changed from the frame before.
+  std::vector<unsigned char> last_probe;
+  bool last_changed = false;
   long layers_drawn = 0;
   bool probing = false;  ///< drawing calls add their bytes to probe_bytes instead
   std::vector<DrawRecord> records;
