@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 #include "platform/detail/gfx_impl.h"
 #include "platform/gfx.h"
@@ -39,6 +40,32 @@ SDL_Surface* checker(int w, int h) {
     for (int x = 0; x < w; ++x) row[x] = ((x / cell + y / cell) % 2) ? blk : mag;
   }
   return s;
+}
+
+SDL_Surface* decode(const std::filesystem::path& path) {
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  return rw ? to_argb(IMG_Load_RW(rw, 1)) : nullptr;
+}
+
+// The width and height a PNG's header gives; false for anything else. A
+// run that rasterises nothing needs no more than that of a picture.
+bool png_size(const std::filesystem::path& path, int& w, int& h) {
+  unsigned char b[24];
+  std::ifstream in(path, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(b), sizeof b)) return false;
+  static constexpr unsigned char kHead[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                            0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+  if (!std::equal(std::begin(kHead), std::end(kHead), b)) return false;
+  auto be32 = [&](int at) {
+    return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) |
+           (std::uint32_t(b[at + 2]) << 8) | std::uint32_t(b[at + 3]);
+  };
+  const std::uint32_t pw = be32(16), ph = be32(20);
+  // Beyond this no surface could be made anyway: decode now and fail as usual.
+  constexpr std::uint32_t kMaxSide = 1u << 14;
+  if (pw == 0 || ph == 0 || pw > kMaxSide || ph > kMaxSide) return false;
+  w = static_cast<int>(pw), h = static_cast<int>(ph);
+  return true;
 }
 
 bool fully_opaque(SDL_Surface* s) {
@@ -79,6 +106,38 @@ GfxSprite* Gfx::Impl::sprite_at(int id) {
   return &sprites[static_cast<std::size_t>(id)];
 }
 
+SDL_Surface* Gfx::Impl::sprite_surface(GfxSprite& s) {
+  if (s.surf || s.pending.empty()) return s.surf;
+  SDL_Surface* img = decode(s.pending);
+  s.pending.clear();
+  if (img && img->w / s.info.frames == s.info.w && img->h == s.info.h) return s.surf = img;
+  if (img) SDL_FreeSurface(img);
+  report(s.name);
+  s.info.stand_in = true;
+  return s.surf = checker(s.info.w, s.info.h);
+}
+
+SDL_Surface* Gfx::Impl::image_surface(detail::GfxImage& im) {
+  if (im.surf || im.pending.empty()) return im.surf;
+  SDL_Surface* img = decode(im.pending);
+  im.pending.clear();
+  if (!img || img->w != im.w || img->h != im.h) {
+    if (img) SDL_FreeSurface(img);
+    report(im.file);
+    return nullptr;
+  }
+  im.surf = img;
+  im.opaque = fully_opaque(img);
+  // The picture kept for the run is decoded once too.
+  if (decoded.file == im.file && !decoded.surf && !decoded.pending.empty()) {
+    decoded.surf = img;
+    ++img->refcount;
+    decoded.opaque = im.opaque;
+    decoded.pending.clear();
+  }
+  return img;
+}
+
 void Gfx::Impl::copy(SDL_Texture* tex, const SDL_Rect& src, double x, double y, double w, double h,
                      Rgb tint, double a, SDL_Surface* sprite_surf) {
   const SDL_FRect dst = out_rect(x, y, x + w, y + h);
@@ -108,17 +167,23 @@ int Gfx::sprite(std::string_view name) {
   const auto& kv = listed ? sec->second : none;
   const int frames = std::max(1, detail::ini_int(kv, "frames", 1));
   SDL_Surface* img = nullptr;
+  int iw = 0, ih = 0;
   if (listed) {
     std::string file = key + ".png";
     if (auto f = kv.find("file"); f != kv.end() && !f->second.empty()) file = f->second;
-    img = to_argb(IMG_Load((I.cfg.asset_dir / "img" / file).c_str()));
+    const std::filesystem::path path = I.cfg.asset_dir / "img" / file;
+    if (!I.raster && png_size(path, iw, ih))
+      s.pending = path;
+    else if ((img = decode(path)))
+      iw = img->w, ih = img->h;
   }
-  if (img && img->w >= frames && img->h > 0) {
+  if ((img || !s.pending.empty()) && iw >= frames && ih > 0) {
     s.info.frames = frames;
-    s.info.w = img->w / frames;
-    s.info.h = img->h;
+    s.info.w = iw / frames;
+    s.info.h = ih;
     s.surf = img;
   } else {
+    s.pending.clear();
     if (img) SDL_FreeSurface(img);
     I.report(key);
     s.info.frames = frames;
@@ -166,7 +231,7 @@ void Gfx::draw_sprite(int spr, int frame, double x, double y, double xscale, dou
     I.record(std::move(r));
   }
   if (!I.raster || !I.ren || alpha8(alpha) == 0 || sx == 0 || sy == 0) return;
-  SDL_Texture* tex = I.texture_of(s->surf, s->tex);
+  SDL_Texture* tex = I.texture_of(I.sprite_surface(*s), s->tex);
   if (!tex) return;
   const SDL_Rect src{inf.stand_in ? 0 : f * inf.w, 0, inf.w, inf.h};
   const double aw = std::fabs(sx), ah = std::fabs(sy);
@@ -223,7 +288,7 @@ void Gfx::draw_sprite_part(int spr, int frame, double left, double top, double w
   pw = std::min(pw, inf.w - l);
   ph = std::min(ph, inf.h - tp);
   if (pw <= 0 || ph <= 0) return;
-  SDL_Texture* tex = I.texture_of(s->surf, s->tex);
+  SDL_Texture* tex = I.texture_of(I.sprite_surface(*s), s->tex);
   if (!tex) return;
   const int fx = inf.stand_in ? 0 : f * inf.w;
   const SDL_Rect src{fx + l, tp, pw, ph};
@@ -244,7 +309,7 @@ void Gfx::draw_sprite_tiled(int spr, int frame, double ox, double oy, Rgb tint, 
     I.record(std::move(r));
   }
   if (!I.raster || !I.ren || alpha8(alpha) == 0 || t.sx <= 0 || t.sy <= 0) return;
-  SDL_Texture* tex = I.texture_of(s->surf, s->tex);
+  SDL_Texture* tex = I.texture_of(I.sprite_surface(*s), s->tex);
   if (!tex) return;
   // The visible area in the pass's own coordinates.
   const double vx0 = t.ox, vy0 = t.oy;
@@ -262,21 +327,26 @@ void Gfx::draw_sprite_tiled(int spr, int frame, double ox, double oy, Rgb tint, 
 
 ImageId Gfx::load_image(const std::string& file) {
   auto& I = *impl_;
-  if (!I.decoded.surf || I.decoded.file != file) {
+  if ((!I.decoded.surf && I.decoded.pending.empty()) || I.decoded.file != file) {
     const std::filesystem::path path = I.cfg.asset_dir / file;
-    SDL_Surface* s = nullptr;
-    if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) s = to_argb(IMG_Load_RW(rw, 1));
-    if (!s) {
-      I.report(file);
-      return kNoImage;
+    detail::GfxImage d;
+    d.file = file;
+    if (!I.raster && png_size(path, d.w, d.h)) {
+      d.pending = path;
+    } else {
+      d.surf = decode(path);
+      if (!d.surf) {
+        I.report(file);
+        return kNoImage;
+      }
+      d.w = d.surf->w, d.h = d.surf->h;
+      d.opaque = fully_opaque(d.surf);
     }
     if (I.decoded.surf) SDL_FreeSurface(I.decoded.surf);
-    I.decoded.file = file;
-    I.decoded.surf = s;
-    I.decoded.opaque = fully_opaque(s);
+    I.decoded = std::move(d);
   }
   detail::GfxImage img = I.decoded;
-  ++img.surf->refcount;
+  if (img.surf) ++img.surf->refcount;
   const ImageId id = I.next_image++;
   I.images.emplace(id, std::move(img));
   return id;
@@ -298,12 +368,12 @@ bool Gfx::image_loaded(ImageId img) const {
 
 int Gfx::image_width(ImageId img) const {
   auto it = impl_->images.find(img);
-  return it == impl_->images.end() ? 0 : it->second.surf->w;
+  return it == impl_->images.end() ? 0 : it->second.w;
 }
 
 int Gfx::image_height(ImageId img) const {
   auto it = impl_->images.find(img);
-  return it == impl_->images.end() ? 0 : it->second.surf->h;
+  return it == impl_->images.end() ? 0 : it->second.h;
 }
 
 void Gfx::draw_image(ImageId img, double x, double y, double alpha) {
@@ -322,12 +392,13 @@ void Gfx::draw_image_scaled(ImageId img, double x, double y, double xscale, doub
     DrawRecord r = I.rec(DrawRecord::Kind::Image);
     r.name = im.file;
     r.x = t.x(x), r.y = t.y(y);
-    r.x2 = r.x + im.surf->w * sx, r.y2 = r.y + im.surf->h * sy;
+    r.x2 = r.x + im.w * sx, r.y2 = r.y + im.h * sy;
     r.xscale = sx, r.yscale = sy;
     r.alpha = alpha;
     I.record(std::move(r));
   }
   if (!I.raster || !I.ren || alpha8(alpha) == 0 || sx <= 0 || sy <= 0) return;
+  if (!I.image_surface(im)) return;
   const double dx = t.x(x), dy = t.y(y);
   float rsx = 1, rsy = 1;
   SDL_RenderGetScale(I.ren, &rsx, &rsy);

@@ -1,5 +1,6 @@
 // How much faster than real time a whole headless match runs: from entering
-// the match room (the pitch picture loaded, the match built) to the result
+// the match room (the pitch picture loaded, the match built; a run that
+// draws nothing reads only the pictures' sizes) to the result
 // screen, with the game's whole wiring, a player who keeps steering and
 // shooting, then rematches from the result screen's button. Game time is
 // frames / 60. Then the same for the binary itself, start-up included.

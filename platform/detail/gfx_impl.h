@@ -36,11 +36,17 @@ struct GfxSprite {
   SpriteInfo info;
   SDL_Surface* surf = nullptr;  ///< kept, so the texture can be rebuilt after a flush or resize
   SDL_Texture* tex = nullptr;
+  /// Loaded while nothing was rasterised: only the PNG's size was read, the
+  /// pixels are decoded from here when it is first drawn.
+  std::filesystem::path pending;
 };
 
 struct GfxImage {
   std::string file;
+  int w = 0, h = 0;
   SDL_Surface* surf = nullptr;
+  /// As for sprites: decoded from here when first drawn.
+  std::filesystem::path pending;
   SDL_Texture* tex = nullptr;
   bool opaque = false;  ///< every pixel has full alpha: copied without blending
   /// In a software-rendered window: the picture scaled once by `fit_k`
@@ -263,6 +269,11 @@ struct Gfx::Impl {
 
   // gfx_sprites.cpp
   detail::GfxSprite* sprite_at(int id);
+  /// The pixels to draw, decoded now if loading only read the size; a file
+  /// that then fails is reported and the sprite becomes a stand-in.
+  SDL_Surface* sprite_surface(detail::GfxSprite& s);
+  /// The same for an image; null (drawn as nothing) when it fails.
+  SDL_Surface* image_surface(detail::GfxImage& im);
   void read_manifest();
   /// Copies the frame piece src to the screen rectangle (x, y, w, h).
   /// A sprite's copy passes its surface, so a window can keep the piece scaled.

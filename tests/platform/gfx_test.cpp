@@ -589,6 +589,59 @@ TEST_F(GfxTest, RasterizeOffRecordsButDrawsNothing) {
   EXPECT_TRUE(g_.records().empty());
 }
 
+// A run that rasterises nothing reads only the size from a PNG's header; the
+// pixels are decoded when something is first drawn, and a file that breaks
+// then is reported once and drawn as a stand-in (a sprite) or as nothing.
+TEST_F(GfxTest, PicturesLoadedWhileNothingIsRasterisedDecodeWhenFirstDrawn) {
+  make_test_sprite();
+  make_png(dir_ / "bck_test.orbk", 400, 300, [](Gfx& m) {
+    m.set_color(kRed);
+    m.draw_rect(0, 0, 399, 299);
+  });
+  // Whole header, cut body: its size reads, its pixels do not.
+  std::string bytes;
+  {
+    std::ifstream in(dir_ / "img" / "spr_test.png", std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(bytes.size(), 40u);
+  std::ofstream(dir_ / "img" / "spr_cut.png", std::ios::binary) << bytes.substr(0, 40);
+  std::ofstream(dir_ / "bck_cut.orbk", std::ios::binary) << bytes.substr(0, 40);
+  write_manifest("[spr_test]\nframes=2\nxorig=2\nyorig=1\n[spr_cut]\nframes=2\n");
+  start();
+  g_.set_rasterize(false);
+  const int spr = g_.sprite("spr_test"), cut = g_.sprite("spr_cut");
+  const ImageId img = g_.load_image("bck_test.orbk"), bad = g_.load_image("bck_cut.orbk");
+  for (int id : {spr, cut}) {
+    EXPECT_EQ(g_.sprite_info(id).frames, 2);
+    EXPECT_EQ(g_.sprite_info(id).w, 8);
+    EXPECT_EQ(g_.sprite_info(id).h, 4);
+    EXPECT_FALSE(g_.sprite_info(id).stand_in);
+  }
+  ASSERT_NE(img, kNoImage);
+  ASSERT_NE(bad, kNoImage);
+  EXPECT_EQ(g_.image_width(img), 400);
+  EXPECT_EQ(g_.image_height(bad), 4);
+  EXPECT_TRUE(g_.asset_failures().empty());
+
+  g_.set_rasterize(true);
+  for (int pass = 0; pass < 2; ++pass) {
+    frame();
+    g_.draw_image(img, 0, 60);
+    g_.draw_image(bad, 150, 0);
+    g_.draw_sprite(spr, 0, 10, 10);
+    g_.draw_sprite(cut, 1, 50, 10);
+    g_.end_frame();
+    expect_probes(g_, {{8, 9, true}, {11, 12, true}}, kRed);
+    expect_probes(g_, {{12, 9, true}, {15, 12, true}}, kGreen);
+    EXPECT_EQ(g_.pixel(50, 10), kMagenta);
+    expect_probes(g_, {{0, 60, true}, {199, 119, true}}, kRed);
+    EXPECT_EQ(lit_pixels(150, 0, 154, 4), 0);
+  }
+  EXPECT_TRUE(g_.sprite_info(cut).stand_in);
+  EXPECT_EQ(g_.asset_failures(), (std::vector<std::string>{"bck_cut.orbk", "spr_cut"}));
+}
+
 TEST_F(GfxTest, SavePngWritesTheLastFrame) {
   start(64, 32);
   frame();
