@@ -17,11 +17,12 @@ std::string help_footer(const std::filesystem::path& save_dir,
       "  Tab, arrow keys         move the focus in menus; Enter or Space activates it\n"
       "  F11                     full screen\n"
       "  F3                      frame times: frame, logic, draw, skipped frames\n"
+      "  R                       on the result screen: watch the match again\n"
       "  Mouse                   a finger on the on-screen joystick, shot button and menus\n"
       "  Gamepad                 left stick steers, A or right trigger charges and fires,\n"
       "                          Start pauses, B back, Y scoreboard; D-pad or stick moves\n"
       "                          the menu focus and A activates; text entries get an\n"
-      "                          on-screen keyboard\n"
+      "                          on-screen keyboard; X watches the match again\n"
       "\nFiles:\n"
       "  save folder     " +
       save_dir.string() +
