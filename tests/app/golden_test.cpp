@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -79,6 +80,35 @@ TEST_P(Golden, ReplaysToItsRecordedChecksums) {
   const Replay r = replay(rec, recorded_args(text), t);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.err.find("diverged"), std::string::npos) << r.err;
+}
+
+// The viewer plays each one from its start lines alone (the online ones with
+// the settings they were made with, for the server addresses and token) to
+// its last frame without leaving it.
+TEST_P(Golden, PlaysInTheViewerToItsEndWithoutDiverging) {
+  const fs::path rec = kGolden / (std::string(GetParam()) + ".rec");
+  const std::string text = slurp(rec);
+  std::string config;
+  std::istringstream words(recorded_args(text));
+  for (std::string w; words >> w;)
+    if (w == "--config" && words >> w) config = " --config '" + w + "'";
+  long long last = 0;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line[0] != '#') last = std::max(last, std::stoll(line));
+  ASSERT_GT(last, 0);
+  test::TempDir t;
+  std::ofstream(t.path() / "keys.txt") << last + 60 << " dump end.json\n";
+  const std::string cmd = "cd '" + t.path().string() +
+                          "' && LANG=C SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"
+                          " XDG_CONFIG_HOME='" +
+                          t.path().string() + "' '" + kBin + "' --headless" + config +
+                          " --replay '" + rec.string() + "' --script keys.txt 2>stderr.txt";
+  const int st = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << slurp(t.path() / "stderr.txt");
+  const auto d = nlohmann::json::parse(slurp(t.path() / "end.json"));
+  EXPECT_EQ(d["replay"]["diverged"], false);
+  EXPECT_GE(d["replay"]["to"].get<long long>(), last);
 }
 
 INSTANTIATE_TEST_SUITE_P(Recordings, Golden,
