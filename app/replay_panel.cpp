@@ -27,16 +27,48 @@ std::string replay_clock(long long frames) {
   return buf;
 }
 
+namespace {
+
+// The played part, the goals and the point now along `track`; `k` scales
+// the marks (1 in the whole bar).
+void draw_timeline(Gfx& g, const ReplayPanel& p, double x1, double x2, double track, double k) {
+  const double span = static_cast<double>(std::max(1LL, p.to - p.from));
+  auto at = [&](long long f) {
+    return x1 + (x2 - x1) * std::clamp(static_cast<double>(f - p.from) / span, 0.0, 1.0);
+  };
+  g.set_color(kTrack);
+  g.draw_rect(x1, track - 2, x2, track + 2);
+  g.set_color(kPlayed);
+  g.draw_rect(x1, track - 2, at(p.now), track + 2);
+  g.set_color(kGoal);
+  for (long long goal : p.goals) {
+    const double gx = at(goal);
+    if (k >= 1) g.draw_triangle(gx - 5, track - 10, gx + 5, track - 10, gx, track - 3);
+    g.draw_rect(gx - 1, track - 3 * k, gx + 1, track + 3 * k);
+  }
+  g.set_color(kWhite);
+  g.draw_circle(at(p.now), track, 5 * k);
+}
+
+}  // namespace
+
 void draw_replay_panel(Gfx& g, const ReplayPanel& p) {
   const double w = g.width(), h = g.height();
-  const double top = h - kReplayPanelHeight;
   const double x1 = 14, x2 = w - 14;
-  const double info = top + 11, track = top + 29, keys = top + 47;
   const Rgb keep_col = g.color();
   const double keep_alpha = g.alpha();
   const FontId keep_font = g.font();
   g.set_alpha(1);
   g.set_color(kBar);
+  if (p.compact) {
+    g.draw_rect(0, h - kReplayStripHeight, w, h);
+    draw_timeline(g, p, x1, x2, h - kReplayStripHeight / 2, 0.8);
+    g.set_color(keep_col);
+    g.set_alpha(keep_alpha);
+    return;
+  }
+  const double top = h - kReplayPanelHeight;
+  const double info = top + 11, track = top + 29, keys = top + 47;
   g.draw_rect(0, top, w, h);
 
   // Title, then the speed or the pause, then the time.
@@ -76,23 +108,7 @@ void draw_replay_panel(Gfx& g, const ReplayPanel& p) {
     g.draw_text(x2, info, note, scale, scale);
   }
 
-  // The timeline: played part, goals, the point now.
-  const double span = static_cast<double>(std::max(1LL, p.to - p.from));
-  auto at = [&](long long f) {
-    return x1 + (x2 - x1) * std::clamp(static_cast<double>(f - p.from) / span, 0.0, 1.0);
-  };
-  g.set_color(kTrack);
-  g.draw_rect(x1, track - 2, x2, track + 2);
-  g.set_color(kPlayed);
-  g.draw_rect(x1, track - 2, at(p.now), track + 2);
-  g.set_color(kGoal);
-  for (long long goal : p.goals) {
-    const double gx = at(goal);
-    g.draw_triangle(gx - 5, track - 10, gx + 5, track - 10, gx, track - 3);
-    g.draw_rect(gx - 1, track - 3, gx + 1, track + 3);
-  }
-  g.set_color(kWhite);
-  g.draw_circle(at(p.now), track, 5);
+  draw_timeline(g, p, x1, x2, track, 1);
 
   // The keys.
   g.set_halign(HAlign::Center);

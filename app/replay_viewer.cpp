@@ -33,6 +33,9 @@ using Clock = std::chrono::steady_clock;
 
 // How long a message stays in the bar, in display frames.
 constexpr int kMessageFrames = 180;
+// While playing, the whole bar shows this long after the last key, then
+// shrinks to the timeline so nothing of the match stays hidden under it.
+constexpr int kBarFrames = 180;
 constexpr int kSpeedCount = static_cast<int>(std::size(kViewerSpeeds));
 constexpr int kNormalSpeed = 2;
 
@@ -68,6 +71,11 @@ class Viewer {
   void say(std::string text);
   void write_dump(const std::string& file);
   bool windowed() const { return !setup_.gfx.headless; }
+  /// Playing undisturbed for a while, with nothing to tell: the strip will do.
+  bool strip_will_do() const {
+    return !panel_.paused && panel_.message.empty() && !panel_.diverged && idle_ > kBarFrames &&
+           p_->frame() < panel_.to;
+  }
   /// The exit code of a viewer left: ended by a signal, as shells expect.
   static int left() { return stop_signal() ? 128 + stop_signal() : 0; }
 
@@ -93,6 +101,8 @@ class Viewer {
   bool shoot_ = false;
   long long raster_frame_ = -1;
   long long display_frame_ = 0;
+  /// Display frames since the last key.
+  int idle_ = 0;
   std::size_t next_control_ = 0;
   Clock::time_point busy_shown_{};
 };
@@ -104,6 +114,7 @@ bool Viewer::start_over(long long at, std::string* err) {
   if (!p_->ok()) return false;
   p_->eng().set_over_hook([this](Gfx& g) {
     panel_.now = p_->frame();
+    panel_.compact = strip_will_do();
     draw_replay_panel(g, panel_);
   });
   if (windowed()) p_->eng().gfx().set_keep_frames(true);
@@ -176,6 +187,7 @@ void Viewer::say(std::string text) {
 void Viewer::handle(const InputEvent& e, std::optional<long long>& back, bool& step_one) {
   if (e.kind == InputEvent::Kind::Quit) leave_ = true;
   if (e.kind != InputEvent::Kind::KeyDown) return;
+  idle_ = 0;
   const long long now = p_->frame();
   switch (e.key) {
     case Key::Space:
@@ -258,6 +270,9 @@ void Viewer::show_panel() {
   Gfx& g = p_->eng().gfx();
   g.set_rasterize(true);
   panel_.now = p_->frame();
+  // Drawn over the last frame, which may hold the whole bar: it may grow
+  // back here, but only shrinks on a frame drawn anew.
+  if (!strip_will_do()) panel_.compact = false;
   g.redraw_over([&] { draw_replay_panel(g, panel_); });
 }
 
@@ -280,10 +295,10 @@ void Viewer::save_clip() {
 
 void Viewer::write_dump(const std::string& file) {
   nlohmann::json j = state_dump();
-  j["replay"] = {{"from", panel_.from},      {"to", panel_.to},
-                 {"goals", panel_.goals},    {"speed", panel_.speed},
-                 {"paused", panel_.paused},  {"diverged", panel_.diverged},
-                 {"message", panel_.message}};
+  j["replay"] = {{"from", panel_.from},       {"to", panel_.to},
+                 {"goals", panel_.goals},     {"speed", panel_.speed},
+                 {"paused", panel_.paused},   {"diverged", panel_.diverged},
+                 {"message", panel_.message}, {"strip", strip_will_do()}};
   const std::string out = j.dump(2) + "\n";
   if (!files::write_output(
           file, std::span(reinterpret_cast<const std::uint8_t*>(out.data()), out.size())))
@@ -333,6 +348,7 @@ int Viewer::run() {
         after.push_back(&l);
     }
     drawn_ = display_frame_ == 1;
+    ++idle_;
     shoot_ = std::any_of(after.begin(), after.end(),
                          [](const ScriptLine* l) { return l->cmd == ScriptLine::Cmd::Screenshot; });
     std::optional<long long> back;

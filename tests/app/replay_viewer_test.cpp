@@ -186,6 +186,33 @@ TEST_F(ReplayViewer, WatchesAKeptMatchAtEverySpeedAndJumpsToEachGoal) {
   EXPECT_EQ(c_end["replay"]["goals"], (std::vector<long long>{goals[1], goals[2]}));
 }
 
+// Playing undisturbed, the bar shrinks to the timeline after three seconds;
+// a key, a pause, a message or the end brings the whole bar back.
+TEST_F(ReplayViewer, TheBarShrinksToTheTimelineWhileNobodyTouchesIt) {
+  const char* keys =
+      "60 dump a.json\n"
+      "200 dump b.json\n200 screenshot strip.png\n"
+      "201 key_down Up\n202 dump c.json\n202 screenshot whole.png\n"
+      "400 dump d.json\n"
+      "401 key_down Space\n700 dump e.json\n"
+      "701 key_down Space\n702 key_down Right\n703 dump f.json\n";
+  ASSERT_EQ(watch(kCareer, keys), 0) << err();
+  struct Case {
+    const char* dump;
+    bool strip;
+  } cases[] = {{"a.json", false}, {"b.json", true},  {"c.json", false},
+               {"d.json", true},  {"e.json", false}, {"f.json", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dump);
+    const auto d = dump(c.dump);
+    EXPECT_EQ(d["replay"]["strip"], c.strip);
+    EXPECT_FALSE(d["replay"]["diverged"]);
+  }
+  EXPECT_TRUE(dump("e.json")["replay"]["paused"]);
+  // Two screenshots a frame apart differ in the bar's height, not in the match.
+  EXPECT_NE(slurp(path("strip.png")), slurp(path("whole.png")));
+}
+
 TEST_F(ReplayViewer, KeepsTheLastFiveMatchesWithTheSaveTheyStartedFrom) {
   // A save whose player gave a nickname (the tutorial's first 400 frames),
   // five matches kept already and a stray file of another name; then the
