@@ -74,7 +74,7 @@ TEST_F(CrashTest, KilledMidRedemptionsAndUploadsLosesNothingAndPaysNothingTwice)
   start();
   ASSERT_TRUE(server_->started()) << server_->log();
 
-  std::atomic<int> running{kClients};
+  std::atomic<int> running{kClients}, answered{0};
   std::vector<std::map<std::string, std::string>> answers(kClients);
   std::vector<int> conflicts(kClients, 0), stored(kClients, 0);
   std::vector<std::thread> clients;
@@ -92,6 +92,7 @@ TEST_F(CrashTest, KilledMidRedemptionsAndUploadsLosesNothingAndPaysNothingTwice)
           const auto [status, body] = once(port_, head);
           if (status == 200) {
             answers[c][codes[c][i]] = body;
+            ++answered;
             break;
           }
           if (status != 0 && status != 503) {
@@ -115,6 +116,7 @@ TEST_F(CrashTest, KilledMidRedemptionsAndUploadsLosesNothingAndPaysNothingTwice)
           if (status == 200) {
             version = nlohmann::json::parse(body)["version"].get<long long>();
             ++stored[c];
+            ++answered;
             break;
           }
           if (status == 412) {
@@ -133,13 +135,19 @@ TEST_F(CrashTest, KilledMidRedemptionsAndUploadsLosesNothingAndPaysNothingTwice)
     });
   }
   // Kill at random moments until every client is through or enough kills were seen; restart
-  // on the same port.
+  // on the same port. A kill waits for a random share of the answers, not of the time, so a
+  // fast machine gets as many kills spread over the work as a slow one.
   constexpr int kMaxKills = 60;
   std::mt19937 rng(1234);
-  int kills = 0;
+  int kills = 0, next_kill = 0;
   while (running > 0 && kills < kMaxKills && Clock::now() < deadline) {
+    next_kill += std::uniform_int_distribution(5, 40)(rng);
+    while (running > 0 && answered < next_kill && Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (running == 0) break;
+    // Somewhere inside the requests under way.
     std::this_thread::sleep_for(
-        std::chrono::milliseconds(std::uniform_int_distribution(10, 80)(rng)));
+        std::chrono::microseconds(std::uniform_int_distribution(0, 3000)(rng)));
     if (running == 0) break;
     server_->stop(SIGKILL, 5000);
     ++kills;
