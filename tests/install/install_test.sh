@@ -22,13 +22,20 @@ for s in 16 24 32 48 64 128 256 512; do
 done
 [ ! -e "$p/share/orbitkick/contact_sheet.png" ] || fail "the review sheet was installed"
 
-# Runs an installed binary headless from an unrelated folder to the lobby;
-# any stand-in art or missing data fails the run.
+# The data folder the man page names is the one installed to.
+grep -qF "$p/share/orbitkick/" "$p/share/man/man6/orbitkick.6" || fail "man page names another data folder"
+
+# Runs an installed binary headless from an unrelated folder to the lobby and
+# draws its last frame, so every picture it shows is decoded; any stand-in art
+# or missing data fails the run.
 play() {
   local bin=$1 run=$tmp/run$RANDOM
   mkdir -p "$run" && cd "$run" && : >"$run/none.ini"
+  echo "399 screenshot $run/lobby.png" >"$run/shot.txt"
   "$bin" --headless --save-dir "$run/save" --config "$run/none.ini" --frames 400 \
-    --dump-state "$run/dump.json" 2>"$run/err" || fail "$bin exited $?: $(cat "$run/err")"
+    --script "$run/shot.txt" --dump-state "$run/dump.json" 2>"$run/err" ||
+    fail "$bin exited $?: $(cat "$run/err")"
+  [ -s "$run/lobby.png" ] || fail "$bin drew no frame"
   cd - >/dev/null
   ! grep -E "stand-in|not found|missing" "$run/err" || fail "$bin ran without its data"
   grep -q '"room": *"rm_lobby"' "$run/dump.json" || fail "$bin did not reach the lobby"
@@ -67,6 +74,9 @@ if [ -f "$build/CPackConfig.cmake" ] && command -v dpkg-deb >/dev/null; then
   dpkg-deb -f "$deb" Depends | grep -q fonts-nanum || fail "package does not need its fonts"
   dpkg-deb -f "$deb" Depends | grep -q libcurl4 || fail "package does not need libcurl"
   dpkg-deb -x "$deb" "$tmp/deb"
+  grep -qF "/usr/share/orbitkick/" "$tmp/deb/usr/share/man/man6/orbitkick.6" ||
+    fail "the package's man page names another data folder"
+  ! readelf -S "$tmp/deb/usr/bin/orbitkick" | grep -q debug_info || fail "packaged game not stripped"
   play "$tmp/deb/usr/bin/orbitkick"
 fi
 echo "install test passed"
