@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -260,6 +262,22 @@ TEST(Cli, MissingOrCorruptArtIsReportedOnceAndTheGameRunsOn) {
     EXPECT_EQ(r.err.find(name, first + 1), std::string::npos) << "reported twice: " << r.err;
   }
   EXPECT_TRUE(fs::exists(t.path() / "b.png"));
+}
+
+// A window with no usable sound: one line says so and the game plays on,
+// with nothing the sound libraries print themselves.
+TEST(Cli, AMachineWithoutSoundPlaysSilentlyWithOneLine) {
+  std::vector<std::string> drivers = {"no_such_driver"};
+  if (!std::filesystem::exists("/dev/snd")) drivers.push_back("alsa");
+  for (const std::string& d : drivers) {
+    SCOPED_TRACE(d);
+    test::TempDir t;
+    const RunResult r = run("--frames 30 --save-dir " + (t.path() / "save").string(), t,
+                            "XDG_CONFIG_HOME=" + t.path().string() + " SDL_AUDIODRIVER=" + d);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("running silent"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
 }
 
 TEST(Cli, SetAppliesToTheRecordAfterLoading) {
