@@ -4,7 +4,8 @@
 # write (plus the recordings and scripts of the tests and the inputs kept in
 # fuzz/corpus), runs every target at once for a bounded time and fails on any
 # crash, sanitizer report, hang or failed check, or on any file written
-# outside the targets' own temporary save directories.
+# outside the targets' own temporary save directories (the player's folders
+# point into the run directory, and the repository is looked over too).
 #   FUZZ_SECONDS   time per target (default 20)
 #   FUZZ_TARGETS   the targets to run (default: all)
 #   FUZZ_BUILD_DIR build directory (default build-fuzz)
@@ -25,8 +26,11 @@ cmake --build "$build" -j6
 run=$(mktemp -d -p /dev/shm ok-fuzz.XXXXXX 2>/dev/null || mktemp -d -t ok-fuzz.XXXXXX)
 cleanup() { if [ "${FUZZ_KEEP:-0}" != 1 ]; then rm -rf "$run"; else echo "kept $run"; fi; }
 trap cleanup EXIT
-mkdir -p "$run/tmp" "$run/corpus" "$run/work"
+mkdir -p "$run/tmp" "$run/corpus" "$run/work" "$run/home"
 export TMPDIR="$run/tmp"
+# A write to the player's folders would land in the run directory and be seen.
+export HOME="$run/home" XDG_CONFIG_HOME="$run/home/config" XDG_DATA_HOME="$run/home/data"
+export XDG_CACHE_HOME="$run/home/cache" XDG_STATE_HOME="$run/home/state"
 "$build/make_seeds" "$run/corpus" >/dev/null
 mkdir -p "$run/corpus/script"
 cp tests/golden/*.rec tests/scripts/*.txt "$run/corpus/script/"
@@ -38,6 +42,9 @@ for kept in fuzz/corpus/*/; do
 done
 
 failed=0
+# What the targets write anywhere in the repository shows against this mark.
+mark="$run/started"
+touch "$mark"
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$run/work/$t" "$run/corpus/$t"
@@ -83,8 +90,17 @@ if [ -n "$strays$saves$deeper" ]; then
   echo "files written outside the save directories:" $strays $saves $deeper >&2
   failed=1
 fi
-if find "$run" -mindepth 1 -maxdepth 1 ! -name tmp ! -name corpus ! -name work | grep -q .; then
-  echo "unexpected files in the run directory" >&2
+if find "$run" -mindepth 1 -maxdepth 1 ! -name tmp ! -name corpus ! -name work ! -name home \
+  ! -name started | grep -q . || find "$run/home" -mindepth 1 | grep -q .; then
+  echo "unexpected files in the run directory or the player's folders:" \
+    $(find "$run/home" -mindepth 1) >&2
+  failed=1
+fi
+# Build folders and git's own files are the build's, not the targets'.
+written=$(find "$root" -xdev -newer "$mark" -type f ! -path "$root/.git/*" ! -path "$root/build*" \
+  ! -path "$build/*" -print 2>/dev/null | head -n 20)
+if [ -n "$written" ]; then
+  echo "files written in the repository while fuzzing:" $written >&2
   failed=1
 fi
 
