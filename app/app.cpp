@@ -125,7 +125,8 @@ CLI::Option* add_options(CLI::App& app, Cli& c) {
                  "Space pause, N next frame, Up/Down speed, Left/Right goals, C save a clip, "
                  "Esc leave; headless, --script gives the keys");
   app.add_option("--room", c.room, "Go straight to this room after start-up");
-  app.add_option("--set", c.sets, "Set a game-state field, FIELD=VALUE (repeatable)");
+  app.add_option("--set", c.sets,
+                 "Set a game-state field when the --room screen starts, FIELD=VALUE (repeatable)");
   app.add_option("--frame-log", c.frame_log,
                  "Write each frame's times here (frame, logic and draw ms, skipped frames)");
   app.add_flag("--renderer", c.show_renderer,
@@ -170,6 +171,10 @@ std::string read_link_and_sets(const Cli& c, bool hosting, StartOptions& so) {
       return "--set " + s + ": " + why;
     so.sets.emplace_back(s.substr(0, eq), s.substr(eq + 1));
   }
+  // The fields are set when the run goes straight to a room; the normal start
+  // loads the save files later and would quietly overwrite them.
+  if (!so.sets.empty() && so.room.empty() && c.room.empty())
+    return "--set applies when a room starts; name one with --room (for example --room rm_lobby)";
   return "";
 }
 

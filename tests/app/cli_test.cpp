@@ -84,6 +84,8 @@ TEST(Cli, BadInputEndsWithOneClearLineAndNonZeroExit) {
       {"--headless --script " + (t.path() / "missing.txt").string() + save, "missing.txt"},
       {"--headless --display 12by3" + save, "--display"},
       {"--headless --set nonsense" + save, "--set"},
+      // Without a room the normal start would load over the field unseen.
+      {"--headless --set aa=0" + save, "name one with --room"},
       {"--headless --room rm_nowhere" + save, "rm_nowhere"},
       {"--headless --frame-log " + (t.path() / "nodir" / "f.csv").string() + save, "frame log"},
       {"--headless --save-dir " + (t.path() / "plainfile").string(), "save directory"},
