@@ -136,6 +136,7 @@ CLI::Option* add_options(CLI::App& app, Cli& c) {
   CLI::Option* host =
       app.add_option("--host", c.host, "Host a head-to-head match, listening on PORT (8480)")
           ->expected(0, 1)
+          ->type_name("[PORT]")
           ->check(CLI::Range(1, 65535));
   app.add_option("--join", c.join, "Join a head-to-head match at HOST[:PORT] on this machine");
   return host;
@@ -150,7 +151,8 @@ std::string read_link_and_sets(const Cli& c, bool hosting, StartOptions& so) {
   if (hosting || !c.join.empty()) {
     LinkConfig lc = link().config();
     if (hosting) {
-      lc.listen_ports = {c.host.empty() ? kDefaultLinkPort : c.host.front()};
+      // "--host" alone comes through as port 0: the default port.
+      lc.listen_ports = {c.host.empty() || c.host.front() == 0 ? kDefaultLinkPort : c.host.front()};
       so.room = "rm_bt_server";
     } else {
       const auto to = join_address(c.join);

@@ -377,6 +377,30 @@ class FakeGuest {
   bool connecting_ = false;
 };
 
+// "--host" with no port listens where "--join 127.0.0.1" looks: 8480.
+TEST(Netplay, AHostWithoutAPortListensWhereAJoinLooksByDefault) {
+  constexpr int kDefaultPort = 8480;
+  {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(kDefaultPort);
+    const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    if (!free) GTEST_SKIP() << "something else holds port " << kDefaultPort;
+  }
+  test::TempDir dir;
+  write(dir.path() / "s.txt", "100000 quit\n");
+  test::GameProcess host;
+  ASSERT_TRUE(launch(host, dir.path(), side_args("--host", "Alpha", "0")));
+  FakeGuest guest(kDefaultPort);
+  EXPECT_TRUE(
+      guest.until([](const AsyncEvent& e, auto) { return e.what == link_event::kConnected; }));
+  host.signal(SIGTERM);
+  EXPECT_EQ(host.wait_for(10s), 128 + SIGTERM);
+}
+
 TEST(Netplay, AHostRefusesBrokenMessagesAndStopsTheMatchOnAFalseCheck) {
   test::TempDir dir;
   const int port = free_port();
