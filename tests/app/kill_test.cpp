@@ -1,8 +1,12 @@
 // The real game killed (SIGKILL) at random moments of a stream of saving
-// actions: training purchases and coupon redemptions against our own server
-// on loopback. After each kill the game is started again, and the folder it
-// leaves must hold a whole state: no torn save, no coupon recorded without
-// its credit (or the reverse), no temporary file left behind.
+// actions: coupon redemptions against our own server on loopback, training
+// purchases, planet purchases in the market and matches played to their end
+// (one rematch after another). After each kill the game is started again, and
+// the folder it leaves must hold a whole state: no torn save, no coupon
+// recorded without its credit (or the reverse), no temporary file left
+// behind. The Meteor on disk must be explained exactly by the rest of the
+// disk: codes credited, training levels, planets owned at their catalogue
+// prices, and the payouts of the matches whose results the profile holds.
 //
 // ORBITKICK_KILL_TRIALS sets the number of trials and
 // ORBITKICK_KILL_WHOLE_STREAM spreads the kills over the whole stream rather
@@ -16,13 +20,18 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
 
+#include "campaign/result.h"
+#include "economy/market.h"
 #include "economy/training.h"
 #include "platform/base64.h"
 #include "platform/files.h"
+#include "rules/catalogue.h"
 #include "state/byte_io.h"
 #include "state/saves.h"
 #include "support/game_process.h"
@@ -42,6 +51,13 @@ constexpr int kCouponGap = 500;
 constexpr double kKillWindowMs = 700;
 constexpr int kTrainings = 50;
 constexpr const char* kNick = "Kill7";
+/// The CLASSIC page sells planets 1 to 9 for Meteor.
+constexpr int kMarketBuys = 9;
+constexpr int kMarketGap = 12;
+/// A streak the first result changes either way (a win adds, a loss or draw clears).
+constexpr int kStartStreak = 3;
+constexpr int kMatchFrames = 30000;
+constexpr int kMatchDumpGap = 100;
 
 std::string code_of(int i) {
   char buf[16];
@@ -73,6 +89,8 @@ void write_base_folder(const fs::path& dir) {
   g.nick = kNick;
   g.tuto = kTutoDone;
   g.money = kStartMoney;
+  g.smoney = 0;
+  g.wstreak = kStartStreak;
   const Bytes player = encode_player_block(g);
   const Bytes profile = encode_profile_block(g);
   spit(dir / "option.dat", encode_options(g));
@@ -119,6 +137,38 @@ std::string training_script() {
   return s;
 }
 
+/// Planets bought one after another on the CLASSIC page, the new one
+/// equipped after every second purchase.
+std::string market_script() {
+  const MarketLayout l;
+  const Box tab = l.tab_box(kPageClassic), buy = l.buy_box();
+  std::string s = tap(3, tab.cx, tab.cy);
+  long long f = 8;
+  for (int i = 0; i < kMarketBuys; ++i, f += kMarketGap) {
+    s += tap(f, buy.cx, buy.cy);
+    s += std::to_string(f + 3) + " answer yes\n";                             // are you sure?
+    s += std::to_string(f + 6) + " dismiss\n";                                // buying complete
+    s += std::to_string(f + 9) + " answer " + (i % 2 ? "yes" : "no") + "\n";  // equip it?
+  }
+  return s;
+}
+
+/// Matches played to their end, each followed by a rematch: the button is
+/// tapped all along, as a match ends at no fixed frame (goals stop the clock).
+/// In a match the same taps only kick. `dumps` adds a state dump every
+/// kMatchDumpGap frames, to learn the profile after each result.
+std::string match_script(const fs::path& dumps) {
+  std::string s;
+  // SysResult::button_box(kRematchButton) on the 800 x 450 screen.
+  const double rx = 800 - 49 - 60 * SysResult::kRematchButton, ry = 450 - 49;
+  for (long long f = 100; f < kMatchFrames; f += 10) {
+    if (!dumps.empty() && f % kMatchDumpGap == 0)
+      s += std::to_string(f) + " dump " + (dumps / (std::to_string(f) + ".json")).string() + "\n";
+    if (f % 30 == 10) s += tap(f, rx, ry);
+  }
+  return s;
+}
+
 struct Figures {
   int trials = 0;
   int killed_mid_stream = 0;
@@ -134,6 +184,7 @@ struct Folder {
   GameState g;
   std::vector<std::string> codes;
   bool sizes_match = false;
+  Bytes laststate;
 };
 
 Folder read_folder(const fs::path& dir) {
@@ -151,6 +202,7 @@ Folder read_folder(const fs::path& dir) {
       if (auto code = base64::decode_text(stored)) f.codes.push_back(*code);
     }
   }
+  f.laststate = slurp(dir / "laststate.dat");
   const Bytes ini_bytes = slurp(dir / "datasize.ini");
   const Ini ini = Ini::parse(std::span<const std::uint8_t>(ini_bytes));
   f.sizes_match = ini.get_int("storage", "grow", -1) == static_cast<long long>(profile.size()) &&
@@ -158,8 +210,19 @@ Folder read_folder(const fs::path& dir) {
   return f;
 }
 
-/// Checks one folder after the restart; adds to the figures.
-void judge(const fs::path& dir, Figures& fig, const std::string& trial) {
+/// The profile after some number of results (0: the base folder), as a
+/// dump of the uncut match run showed it.
+struct AfterResults {
+  std::int64_t money = kStartMoney;
+  int wstreak = kStartStreak;
+  decltype(GameState::lvlck) lvlck{};
+  bool operator==(const AfterResults&) const = default;
+};
+
+/// Checks one folder after the restart; adds to the figures. `results`
+/// holds the profile after 0, 1, 2 ... results of the kind's stream.
+void judge(const fs::path& dir, Figures& fig, const std::string& trial,
+           const std::vector<AfterResults>& results) {
   for (const auto& e : fs::directory_iterator(dir)) {
     const std::string name = e.path().filename().string();
     if (name.find(".tmp") != std::string::npos || name == ".commit") {
@@ -173,7 +236,8 @@ void judge(const fs::path& dir, Figures& fig, const std::string& trial) {
     fig.faults.push_back(trial + ": profile replaced");
     return;
   }
-  // The ledger: every Meteor on disk is explained by the codes and levels on disk.
+  // The ledger: every Meteor on disk is explained by the codes, levels,
+  // planets and results on disk.
   std::int64_t credited = 0;
   for (const std::string& code : f.codes) {
     int i = -1;
@@ -187,14 +251,35 @@ void judge(const fs::path& dir, Figures& fig, const std::string& trial) {
   for (int s = 0; s < kStats; ++s)
     for (int level = 0; level < f.g.stat[0][s]; ++level)
       spent += training_price(kTrainingStats[s].base_price, level);
+  for (int p = 1; p < kPlanetKinds; ++p)
+    if (f.g.inv[p] != 0) spent += kPlanets[p].price;
   const std::int64_t expected = kStartMoney + credited - spent;
-  if (f.g.money < expected && credited > 0 && spent == 0) {
+  // A match's payout is not on disk, only the streak and locks it leaves
+  // beside the Meteor in the same commit: the folder must hold the profile
+  // after some number k of results, whole. A run of losses leaves streak
+  // and locks alike after each result, so there the money only has to be
+  // one the stream reached; a mix of two such results differs in nothing
+  // else. The match flag is 1 from a start to its result, and stays so after
+  // the restart (the lobby clears it, which two frames do not reach); in a
+  // stream of rematches a result whose flag was lost looks just like the
+  // next start, so the flag is only checked to be 0 or 1 there.
+  bool whole = false;
+  for (const AfterResults& r : results)
+    whole = whole || (f.g.wstreak == r.wstreak && f.g.lvlck == r.lvlck &&
+                      f.g.money == expected + (r.money - kStartMoney));
+  const bool flag_ok = f.laststate == Bytes{0} || (results.size() > 1 && f.laststate == Bytes{1});
+  // The equipped planet is saved with the purchase or after it, never before.
+  const bool equipped_owned = f.g.inv[f.g.meplanet] != 0;
+  if (f.g.money < expected && credited > 0 && spent == 0 && results.size() == 1) {
     ++fig.lost_coupons;
     fig.faults.push_back(trial + ": a code was kept without its Meteor");
-  } else if (f.g.money != expected || !f.sizes_match) {
+  } else if (!whole || !f.sizes_match || !equipped_owned || !flag_ok) {
     ++fig.torn;
     fig.faults.push_back(trial + ": money " + std::to_string(f.g.money) + ", expected " +
-                         std::to_string(expected));
+                         std::to_string(expected) + " plus a payout; streak " +
+                         std::to_string(f.g.wstreak) + ", equipped " +
+                         std::to_string(f.g.meplanet) + ", match flag " +
+                         (f.laststate.empty() ? "none" : std::to_string(f.laststate[0])));
   }
 }
 
@@ -223,12 +308,24 @@ TEST(KillTest, SavesSurviveAKillAtAnyMoment) {
                    "\ncloud=" + server.url() + "\n");
   spit(t.path() / "coupons.txt", coupon_script());
   spit(t.path() / "training.txt", training_script());
+  spit(t.path() / "market.txt", market_script());
+  const fs::path dumps = t.path() / "dumps";
+  fs::create_directories(dumps);
+  spit(t.path() / "match.txt", match_script({}));
+  spit(t.path() / "match-dumps.txt", match_script(dumps));
+  AfterResults base_profile;
+  {
+    const Folder f = read_folder(base);
+    base_profile.lvlck = f.g.lvlck;
+  }
 
   struct Kind {
     std::string name;
     std::vector<std::string> args;
     int frames;
     double stream_ms = 0;  // how long an uncut run takes
+    /// The profile after 0, 1, 2 ... results; only the base for kinds that play no match.
+    std::vector<AfterResults> results = {};
   };
   std::vector<Kind> kinds{
       {"coupons",
@@ -237,7 +334,16 @@ TEST(KillTest, SavesSurviveAKillAtAnyMoment) {
       {"training",
        {"--room", "rm_upg", "--set", "selinv=0", "--script", (t.path() / "training.txt").string()},
        kTrainings * 6 + 100},
+      {"market",
+       {"--room", "rm_market", "--script", (t.path() / "market.txt").string()},
+       kMarketBuys * kMarketGap + 100},
+      // Level 3 of the normal difficulty pays more than a Meteor or two even for a loss.
+      {"matches",
+       {"--room", "rm_ingame", "--set", "diff=1", "--set", "lv=3", "--script",
+        (t.path() / "match.txt").string()},
+       kMatchFrames},
   };
+  for (Kind& k : kinds) k.results = {base_profile};
   auto args_for = [&](const Kind& k, const fs::path& dir) {
     std::vector<std::string> a{"--headless", "--seed",        "1",
                                "--config",   config.string(), "--save-dir",
@@ -255,7 +361,48 @@ TEST(KillTest, SavesSurviveAKillAtAnyMoment) {
     ASSERT_EQ(r.code, 0) << k.name << ": " << r.err;
     const Folder f = read_folder(dir);
     std::printf("kill test: an uncut %s run takes %.0f ms\n", k.name.c_str(), k.stream_ms);
-    if (k.name == "coupons") {
+    if (k.name == "matches") {
+      // The same run again with dumps: the profile after each result. The
+      // run is seeded and its frames fixed, so a killed run follows it.
+      const fs::path dumped = t.path() / "whole-matches-dumped";
+      fs::copy(base, dumped);
+      std::vector<std::string> a = args_for(k, dumped);
+      a.back() = (t.path() / "match-dumps.txt").string();
+      const test::GameRun d = test::run_game(a, t.path());
+      ASSERT_EQ(d.code, 0) << d.err;
+      for (long long frame = kMatchDumpGap; frame < kMatchFrames; frame += kMatchDumpGap) {
+        std::ifstream in(dumps / (std::to_string(frame) + ".json"));
+        ASSERT_TRUE(in) << frame;
+        const nlohmann::json st = nlohmann::json::parse(in)["state"];
+        AfterResults now;
+        now.money = st["money"].get<std::int64_t>();
+        now.wstreak = st["wstreak"].get<int>();
+        for (int di = 0; di < kDifficulties; ++di)
+          for (int p = 0; p < kPlanetKinds; ++p) now.lvlck[di][p] = st["lvlck"][di][p].get<int>();
+        if (!(now == k.results.back())) k.results.push_back(now);
+      }
+      const Folder end = read_folder(dumped);
+      const AfterResults at_end{end.g.money, end.g.wstreak, end.g.lvlck};
+      if (!(at_end == k.results.back())) k.results.push_back(at_end);
+      // Each result pays; the last one is what the uncut run left on disk.
+      for (std::size_t i = 1; i < k.results.size(); ++i)
+        EXPECT_GT(k.results[i].money, k.results[i - 1].money) << i;
+      const AfterResults last{f.g.money, f.g.wstreak, f.g.lvlck};
+      EXPECT_EQ(last, k.results.back());
+      EXPECT_GE(k.results.size(), 3u) << "fewer than two results";
+      std::printf("kill test: the uncut match run saved %zu results, paying", k.results.size() - 1);
+      for (std::size_t i = 1; i < k.results.size(); ++i)
+        std::printf(" %lld", static_cast<long long>(k.results[i].money - k.results[i - 1].money));
+      std::printf(" Meteor\n");
+    } else if (k.name == "market") {
+      std::int64_t paid = 0;
+      for (int p = 1; p <= kMarketBuys; ++p) {
+        EXPECT_EQ(f.g.inv[p], 1) << p;
+        paid += kPlanets[p].price;
+      }
+      EXPECT_EQ(f.g.money, kStartMoney - paid);
+      EXPECT_NE(f.g.meplanet, 0) << "no purchase was equipped";
+    } else if (k.name == "coupons") {
       // Replies come in real time while frames run free, so a slow one can
       // leave its success message over the next tap; most must get through.
       EXPECT_GE(f.codes.size(), static_cast<std::size_t>(kCoupons / 2)) << f.codes.size();
@@ -265,13 +412,14 @@ TEST(KillTest, SavesSurviveAKillAtAnyMoment) {
       for (int s = 0; s < kStats; ++s) EXPECT_EQ(f.g.stat[0][s], kStatMax) << s;
     }
     Figures whole;
-    judge(dir, whole, k.name);
+    judge(dir, whole, k.name, k.results);
     EXPECT_TRUE(whole.faults.empty()) << whole.faults.front();
   }
 
   const int wanted = trials_wanted();
   const bool whole_stream = std::getenv("ORBITKICK_KILL_WHOLE_STREAM") != nullptr;
   Figures fig;
+  std::map<std::string, Figures> per_kind;
   std::mutex mu;
   std::atomic<int> next{0};
   // A trial mostly waits for the disk, so more of them run than there are cores.
@@ -298,15 +446,17 @@ TEST(KillTest, SavesSurviveAKillAtAnyMoment) {
           {"--headless", "--config", config.string(), "--save-dir", dir.string(), "--frames", "2"},
           dir.parent_path());
       Figures one;
-      judge(dir, one, trial);
+      judge(dir, one, trial, k.results);
       if (again.code != 0) one.faults.push_back(trial + ": restart failed: " + again.err);
       std::lock_guard lock(mu);
-      ++fig.trials;
-      fig.killed_mid_stream += mid ? 1 : 0;
-      fig.torn += one.torn;
-      fig.lost_coupons += one.lost_coupons;
-      fig.stale_temps += one.stale_temps;
-      fig.profiles_lost += one.profiles_lost;
+      for (Figures* sum : {&fig, &per_kind[k.name]}) {
+        ++sum->trials;
+        sum->killed_mid_stream += mid ? 1 : 0;
+        sum->torn += one.torn;
+        sum->lost_coupons += one.lost_coupons;
+        sum->stale_temps += one.stale_temps;
+        sum->profiles_lost += one.profiles_lost;
+      }
       fig.faults.insert(fig.faults.end(), one.faults.begin(), one.faults.end());
       std::error_code ec;
       fs::remove_all(dir, ec);
@@ -324,6 +474,12 @@ TEST(KillTest, SavesSurviveAKillAtAnyMoment) {
       "%d stale temporary files, %d profiles lost\n",
       fig.trials, secs, fig.killed_mid_stream, fig.torn, fig.lost_coupons, fig.stale_temps,
       fig.profiles_lost);
+  for (const auto& [name, f] : per_kind)
+    std::printf(
+        "kill test:   %-8s %4d trials (%d killed mid-stream): %d torn, %d lost coupons, %d "
+        "stale temporary files, %d profiles lost\n",
+        name.c_str(), f.trials, f.killed_mid_stream, f.torn, f.lost_coupons, f.stale_temps,
+        f.profiles_lost);
   EXPECT_EQ(fig.trials, wanted);
   EXPECT_EQ(fig.torn, 0);
   EXPECT_EQ(fig.lost_coupons, 0);
