@@ -32,11 +32,14 @@
 #include "platform/base64.h"
 #include "platform/files.h"
 #include "rules/catalogue.h"
+#include "shell/option_layout.h"
+#include "shell/option_table.h"
 #include "state/byte_io.h"
 #include "state/saves.h"
 #include "support/game_process.h"
 #include "support/game_server.h"
 #include "support/temp_dir.h"
+#include "ui/lobby_layout.h"
 
 namespace ok {
 namespace {
@@ -58,6 +61,11 @@ constexpr int kMarketGap = 12;
 constexpr int kStartStreak = 3;
 constexpr int kMatchFrames = 30000;
 constexpr int kMatchDumpGap = 100;
+constexpr int kOptionRounds = 24;
+constexpr int kOptionGap = 28;
+/// The switches each round sets, all on the first page.
+constexpr std::array kOptionSwitches{OptionId::kBgm, OptionId::kSfx, OptionId::kHand,
+                                     OptionId::kMinimap, OptionId::kUiStyle};
 
 std::string code_of(int i) {
   char buf[16];
@@ -80,12 +88,43 @@ void spit(const fs::path& p, const std::string& s) {
   spit(p, Bytes(s.begin(), s.end()));
 }
 
-/// A player some way into the game: a nickname, the tutorial done, money to spend.
-void write_base_folder(const fs::path& dir) {
-  fs::create_directories(dir);
+GameState base_state() {
   GameState g;
   set_new_profile(g, "en");
   set_default_options(g);
+  return g;
+}
+
+/// The switch values of option round `round`: all flipped from the defaults,
+/// then all back, so each round differs from the one before (the keep
+/// question is always asked) and a file mixing two rounds matches neither.
+std::array<int, kOptionSwitches.size()> option_round(int round) {
+  const GameState d = base_state();
+  std::array<int, kOptionSwitches.size()> v{};
+  for (std::size_t k = 0; k < v.size(); ++k) {
+    const int def = d.*option_row(kOptionSwitches[k]).flag;
+    v[k] = round % 2 == 0 ? 1 - def : def;
+  }
+  return v;
+}
+
+/// option.dat as the base folder holds it (index 0) and after each round.
+std::vector<Bytes> option_images() {
+  GameState g = base_state();
+  std::vector<Bytes> out{encode_options(g)};
+  for (int r = 0; r < kOptionRounds; ++r) {
+    const auto v = option_round(r);
+    for (std::size_t k = 0; k < v.size(); ++k)
+      set_option_value(g, option_row(kOptionSwitches[k]), v[k]);
+    out.push_back(encode_options(g));
+  }
+  return out;
+}
+
+/// A player some way into the game: a nickname, the tutorial done, money to spend.
+void write_base_folder(const fs::path& dir) {
+  fs::create_directories(dir);
+  GameState g = base_state();
   g.nick = kNick;
   g.tuto = kTutoDone;
   g.money = kStartMoney;
@@ -169,6 +208,34 @@ std::string match_script(const fs::path& dumps) {
   return s;
 }
 
+/// Rounds of option changes, each kept: a few switches set on the options
+/// screen, the back key, yes to the keep question (which saves and goes to
+/// the lobby), and the lobby's options button to come back.
+/// `dumps` adds a state dump in the lobby after each round.
+std::string option_script(const fs::path& dumps) {
+  const OptionColumns c = option_columns(800);
+  const Box lobby_options =
+      lobby_box(kLobbyControls[static_cast<std::size_t>(LobbyControl::kOptions)], 800, 450);
+  std::string s;
+  long long f = 5;
+  for (int r = 0; r < kOptionRounds; ++r, f += kOptionGap) {
+    const auto v = option_round(r);
+    for (std::size_t k = 0; k < v.size(); ++k) {
+      const Box bar = option_bar(option_row(kOptionSwitches[k]), c);
+      // Let go on the half of the bar that holds the value.
+      s += tap(f + 2 * static_cast<long long>(k), bar.cx + (v[k] ? 1 : -1) * bar.w / 4, bar.cy);
+    }
+    s += std::to_string(f + 11) + " key_down Backspace\n" + std::to_string(f + 12) +
+         " key_up Backspace\n";
+    s += std::to_string(f + 15) + " answer yes\n";  // keep these settings?
+    if (!dumps.empty())
+      s += std::to_string(f + 19) + " dump " +
+           (dumps / ("options" + std::to_string(r) + ".json")).string() + "\n";
+    s += tap(f + 21, lobby_options.cx, lobby_options.cy);
+  }
+  return s;
+}
+
 struct Figures {
   int trials = 0;
   int killed_mid_stream = 0;
@@ -185,6 +252,7 @@ struct Folder {
   std::vector<std::string> codes;
   bool sizes_match = false;
   Bytes laststate;
+  Bytes options;
 };
 
 Folder read_folder(const fs::path& dir) {
@@ -203,10 +271,12 @@ Folder read_folder(const fs::path& dir) {
     }
   }
   f.laststate = slurp(dir / "laststate.dat");
+  f.options = slurp(dir / "option.dat");
   const Bytes ini_bytes = slurp(dir / "datasize.ini");
   const Ini ini = Ini::parse(std::span<const std::uint8_t>(ini_bytes));
   f.sizes_match = ini.get_int("storage", "grow", -1) == static_cast<long long>(profile.size()) &&
-                  ini.get_int("storage", "fast", -1) == 512;
+                  ini.get_int("storage", "fast", -1) == 512 &&
+                  ini.get_int("option", "o", -1) == static_cast<long long>(f.options.size());
   return f;
 }
 
@@ -219,10 +289,17 @@ struct AfterResults {
   bool operator==(const AfterResults&) const = default;
 };
 
-/// Checks one folder after the restart; adds to the figures. `results`
-/// holds the profile after 0, 1, 2 ... results of the kind's stream.
-void judge(const fs::path& dir, Figures& fig, const std::string& trial,
-           const std::vector<AfterResults>& results) {
+/// What a kind's stream may leave besides its ledger: the profile after
+/// 0, 1, 2 ... match results and the option files it saves, the base
+/// folder's first.
+struct Reachable {
+  std::vector<AfterResults> results;
+  std::vector<Bytes> options;
+};
+
+/// Checks one folder after the restart; adds to the figures.
+void judge(const fs::path& dir, Figures& fig, const std::string& trial, const Reachable& known) {
+  const std::vector<AfterResults>& results = known.results;
   for (const auto& e : fs::directory_iterator(dir)) {
     const std::string name = e.path().filename().string();
     if (name.find(".tmp") != std::string::npos || name == ".commit") {
@@ -267,19 +344,23 @@ void judge(const fs::path& dir, Figures& fig, const std::string& trial,
   for (const AfterResults& r : results)
     whole = whole || (f.g.wstreak == r.wstreak && f.g.lvlck == r.lvlck &&
                       f.g.money == expected + (r.money - kStartMoney));
+  // Each kept round writes the whole option file; nothing else may be there.
+  const bool options_whole =
+      std::find(known.options.begin(), known.options.end(), f.options) != known.options.end();
   const bool flag_ok = f.laststate == Bytes{0} || (results.size() > 1 && f.laststate == Bytes{1});
   // The equipped planet is saved with the purchase or after it, never before.
   const bool equipped_owned = f.g.inv[f.g.meplanet] != 0;
   if (f.g.money < expected && credited > 0 && spent == 0 && results.size() == 1) {
     ++fig.lost_coupons;
     fig.faults.push_back(trial + ": a code was kept without its Meteor");
-  } else if (!whole || !f.sizes_match || !equipped_owned || !flag_ok) {
+  } else if (!whole || !f.sizes_match || !equipped_owned || !flag_ok || !options_whole) {
     ++fig.torn;
     fig.faults.push_back(trial + ": money " + std::to_string(f.g.money) + ", expected " +
                          std::to_string(expected) + " plus a payout; streak " +
                          std::to_string(f.g.wstreak) + ", equipped " +
                          std::to_string(f.g.meplanet) + ", match flag " +
-                         (f.laststate.empty() ? "none" : std::to_string(f.laststate[0])));
+                         (f.laststate.empty() ? "none" : std::to_string(f.laststate[0])) +
+                         (options_whole ? "" : ", options not as saved"));
   }
 }
 
@@ -313,6 +394,8 @@ TEST(KillTest, SavesSurviveAKillAtAnyMoment) {
   fs::create_directories(dumps);
   spit(t.path() / "match.txt", match_script({}));
   spit(t.path() / "match-dumps.txt", match_script(dumps));
+  spit(t.path() / "options.txt", option_script({}));
+  spit(t.path() / "options-dumps.txt", option_script(dumps));
   AfterResults base_profile;
   {
     const Folder f = read_folder(base);
@@ -324,8 +407,8 @@ TEST(KillTest, SavesSurviveAKillAtAnyMoment) {
     std::vector<std::string> args;
     int frames;
     double stream_ms = 0;  // how long an uncut run takes
-    /// The profile after 0, 1, 2 ... results; only the base for kinds that play no match.
-    std::vector<AfterResults> results = {};
+    /// Only the base folder's for kinds that play no match or keep no option.
+    Reachable known = {};
   };
   std::vector<Kind> kinds{
       {"coupons",
@@ -342,8 +425,12 @@ TEST(KillTest, SavesSurviveAKillAtAnyMoment) {
        {"--room", "rm_ingame", "--set", "diff=1", "--set", "lv=3", "--script",
         (t.path() / "match.txt").string()},
        kMatchFrames},
+      {"options",
+       {"--room", "rm_option", "--script", (t.path() / "options.txt").string()},
+       kOptionRounds * kOptionGap + 100},
   };
-  for (Kind& k : kinds) k.results = {base_profile};
+  for (Kind& k : kinds) k.known = {{base_profile}, {option_images().front()}};
+  kinds.back().known.options = option_images();
   auto args_for = [&](const Kind& k, const fs::path& dir) {
     std::vector<std::string> a{"--headless", "--seed",        "1",
                                "--config",   config.string(), "--save-dir",
@@ -379,21 +466,44 @@ TEST(KillTest, SavesSurviveAKillAtAnyMoment) {
         now.wstreak = st["wstreak"].get<int>();
         for (int di = 0; di < kDifficulties; ++di)
           for (int p = 0; p < kPlanetKinds; ++p) now.lvlck[di][p] = st["lvlck"][di][p].get<int>();
-        if (!(now == k.results.back())) k.results.push_back(now);
+        if (!(now == k.known.results.back())) k.known.results.push_back(now);
       }
       const Folder end = read_folder(dumped);
       const AfterResults at_end{end.g.money, end.g.wstreak, end.g.lvlck};
-      if (!(at_end == k.results.back())) k.results.push_back(at_end);
+      if (!(at_end == k.known.results.back())) k.known.results.push_back(at_end);
       // Each result pays; the last one is what the uncut run left on disk.
-      for (std::size_t i = 1; i < k.results.size(); ++i)
-        EXPECT_GT(k.results[i].money, k.results[i - 1].money) << i;
+      for (std::size_t i = 1; i < k.known.results.size(); ++i)
+        EXPECT_GT(k.known.results[i].money, k.known.results[i - 1].money) << i;
       const AfterResults last{f.g.money, f.g.wstreak, f.g.lvlck};
-      EXPECT_EQ(last, k.results.back());
-      EXPECT_GE(k.results.size(), 3u) << "fewer than two results";
-      std::printf("kill test: the uncut match run saved %zu results, paying", k.results.size() - 1);
-      for (std::size_t i = 1; i < k.results.size(); ++i)
-        std::printf(" %lld", static_cast<long long>(k.results[i].money - k.results[i - 1].money));
+      EXPECT_EQ(last, k.known.results.back());
+      EXPECT_GE(k.known.results.size(), 3u) << "fewer than two results";
+      std::printf("kill test: the uncut match run saved %zu results, paying",
+                  k.known.results.size() - 1);
+      for (std::size_t i = 1; i < k.known.results.size(); ++i)
+        std::printf(" %lld", static_cast<long long>(k.known.results[i].money -
+                                                    k.known.results[i - 1].money));
       std::printf(" Meteor\n");
+    } else if (k.name == "options") {
+      EXPECT_EQ(f.options, k.known.options.back());
+      // Again with dumps: every round ends in the lobby, which only a kept change leads to.
+      const fs::path dumped = t.path() / "whole-options-dumped";
+      fs::copy(base, dumped);
+      std::vector<std::string> a = args_for(k, dumped);
+      a.back() = (t.path() / "options-dumps.txt").string();
+      const test::GameRun d = test::run_game(a, t.path());
+      ASSERT_EQ(d.code, 0) << d.err;
+      for (int round = 0; round < kOptionRounds; ++round) {
+        std::ifstream in(dumps / ("options" + std::to_string(round) + ".json"));
+        ASSERT_TRUE(in) << round;
+        const nlohmann::json dump = nlohmann::json::parse(in);
+        EXPECT_EQ(dump["room"], "rm_lobby") << round;
+        // The dump's names of the fields of kOptionSwitches.
+        constexpr std::array<const char*, kOptionSwitches.size()> fields{
+            "bgmvol", "sfxvol", "mainhnd", "mmvs", "UIstyle"};
+        const auto v = option_round(round);
+        for (std::size_t i = 0; i < v.size(); ++i)
+          EXPECT_EQ(dump["state"][fields[i]].get<int>(), v[i]) << round << " " << fields[i];
+      }
     } else if (k.name == "market") {
       std::int64_t paid = 0;
       for (int p = 1; p <= kMarketBuys; ++p) {
@@ -412,7 +522,7 @@ TEST(KillTest, SavesSurviveAKillAtAnyMoment) {
       for (int s = 0; s < kStats; ++s) EXPECT_EQ(f.g.stat[0][s], kStatMax) << s;
     }
     Figures whole;
-    judge(dir, whole, k.name, k.results);
+    judge(dir, whole, k.name, k.known);
     EXPECT_TRUE(whole.faults.empty()) << whole.faults.front();
   }
 
@@ -446,7 +556,7 @@ TEST(KillTest, SavesSurviveAKillAtAnyMoment) {
           {"--headless", "--config", config.string(), "--save-dir", dir.string(), "--frames", "2"},
           dir.parent_path());
       Figures one;
-      judge(dir, one, trial, k.results);
+      judge(dir, one, trial, k.known);
       if (again.code != 0) one.faults.push_back(trial + ": restart failed: " + again.err);
       std::lock_guard lock(mu);
       for (Figures* sum : {&fig, &per_kind[k.name]}) {
