@@ -1,8 +1,10 @@
 #!/bin/bash
 # A long run of the kill test: the real game killed at random moments of a
-# stream of training purchases and coupon redemptions against our own server
-# on loopback, started again, and its save folder checked. Prints the figures
-# (torn saves, lost coupons, stale temporary files).
+# stream of saving actions (coupon redemptions against our own server on
+# loopback, training and market purchases, matches played to their result,
+# kept option changes), started again, and its save folder checked. Prints
+# the figures, in all and per kind (torn saves, lost coupons, stale
+# temporary files).
 #   scripts/kill_test.sh [TRIALS] [BUILD_DIR]      (default 3000 trials, build-test)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,12 +1,16 @@
 // The real game killed (SIGKILL) at random moments of a stream of saving
-// actions: coupon redemptions against our own server on loopback, training
-// purchases, planet purchases in the market and matches played to their end
-// (one rematch after another). After each kill the game is started again, and
-// the folder it leaves must hold a whole state: no torn save, no coupon
-// recorded without its credit (or the reverse), no temporary file left
-// behind. The Meteor on disk must be explained exactly by the rest of the
-// disk: codes credited, training levels, planets owned at their catalogue
-// prices, and the payouts of the matches whose results the profile holds.
+// actions, one kind of stream per trial in turn: coupon redemptions against
+// our own server on loopback, training purchases, planet purchases in the
+// market, matches played to their result (one rematch after another) and
+// kept option changes. After each kill the game is started again, and the
+// folder it leaves must hold a whole state: no torn save, no coupon recorded
+// without its credit (or the reverse), no temporary file left behind. The
+// Meteor on disk must be explained exactly by the rest of the disk: codes
+// credited, training levels, planets owned at their catalogue prices, and
+// the payouts of the results the profile holds. A payout is not on disk, so
+// an uncut run with state dumps (seeded, frames fixed: a killed run follows
+// it) tells the profile after each result; option.dat must be as one round
+// saved it.
 //
 // ORBITKICK_KILL_TRIALS sets the number of trials and
 // ORBITKICK_KILL_WHOLE_STREAM spreads the kills over the whole stream rather
@@ -61,7 +65,7 @@ constexpr int kMarketGap = 12;
 constexpr int kStartStreak = 3;
 constexpr int kMatchFrames = 30000;
 constexpr int kMatchDumpGap = 100;
-constexpr int kOptionRounds = 24;
+constexpr int kOptionRounds = 25;
 constexpr int kOptionGap = 28;
 /// The switches each round sets, all on the first page.
 constexpr std::array kOptionSwitches{OptionId::kBgm, OptionId::kSfx, OptionId::kHand,
@@ -244,6 +248,8 @@ struct Figures {
   int stale_temps = 0;
   int profiles_lost = 0;
   std::vector<std::string> faults;
+  /// Per trial, how many of its stream's actions the folder holds.
+  std::vector<int> done;
 };
 
 /// What a folder holds, read with the game's own decoders.
@@ -341,12 +347,24 @@ void judge(const fs::path& dir, Figures& fig, const std::string& trial, const Re
   // stream of rematches a result whose flag was lost looks just like the
   // next start, so the flag is only checked to be 0 or 1 there.
   bool whole = false;
-  for (const AfterResults& r : results)
-    whole = whole || (f.g.wstreak == r.wstreak && f.g.lvlck == r.lvlck &&
-                      f.g.money == expected + (r.money - kStartMoney));
+  int done = static_cast<int>(f.codes.size());
+  for (std::size_t k = 0; k < results.size(); ++k) {
+    const AfterResults& r = results[k];
+    if (f.g.wstreak == r.wstreak && f.g.lvlck == r.lvlck &&
+        f.g.money == expected + (r.money - kStartMoney)) {
+      whole = true;
+      done += static_cast<int>(k);
+      break;
+    }
+  }
+  for (int s = 0; s < kStats; ++s) done += f.g.stat[0][s];
+  for (int p = 1; p < kPlanetKinds; ++p) done += f.g.inv[p] != 0 ? 1 : 0;
   // Each kept round writes the whole option file; nothing else may be there.
-  const bool options_whole =
-      std::find(known.options.begin(), known.options.end(), f.options) != known.options.end();
+  // The rounds alternate, so the file only tells whether the last one flipped.
+  const auto image = std::find(known.options.begin(), known.options.end(), f.options);
+  const bool options_whole = image != known.options.end();
+  if (options_whole && f.options != known.options.front()) ++done;
+  fig.done.push_back(done);
   const bool flag_ok = f.laststate == Bytes{0} || (results.size() > 1 && f.laststate == Bytes{1});
   // The equipped planet is saved with the purchase or after it, never before.
   const bool equipped_owned = f.g.inv[f.g.meplanet] != 0;
@@ -409,6 +427,8 @@ TEST(KillTest, SavesSurviveAKillAtAnyMoment) {
     double stream_ms = 0;  // how long an uncut run takes
     /// Only the base folder's for kinds that play no match or keep no option.
     Reachable known = {};
+    /// How many actions the uncut run leaves on disk (see Figures::done).
+    int actions = 0;
   };
   std::vector<Kind> kinds{
       {"coupons",
@@ -524,6 +544,25 @@ TEST(KillTest, SavesSurviveAKillAtAnyMoment) {
     Figures whole;
     judge(dir, whole, k.name, k.known);
     EXPECT_TRUE(whole.faults.empty()) << whole.faults.front();
+    k.actions = whole.done.front();
+    // The judge is not blind: the same folder torn on purpose, the Meteor
+    // (or for options the second half of the file) as before the stream.
+    const fs::path torn = t.path() / ("torn-" + k.name);
+    fs::copy(dir, torn);
+    if (k.name == "options") {
+      Bytes mixed = f.options;
+      const Bytes& before = k.known.options.front();
+      std::copy(before.begin() + 5, before.end(), mixed.begin() + 5);
+      spit(torn / "option.dat", mixed);
+    } else {
+      fs::copy_file(base / "playerbig.dat", torn / "playerbig.dat",
+                    fs::copy_options::overwrite_existing);
+      fs::copy_file(base / "datasize.ini", torn / "datasize.ini",
+                    fs::copy_options::overwrite_existing);
+    }
+    Figures caught;
+    judge(torn, caught, k.name, k.known);
+    EXPECT_EQ(caught.torn + caught.lost_coupons, 1) << k.name;
   }
 
   const int wanted = trials_wanted();
@@ -566,6 +605,7 @@ TEST(KillTest, SavesSurviveAKillAtAnyMoment) {
         sum->lost_coupons += one.lost_coupons;
         sum->stale_temps += one.stale_temps;
         sum->profiles_lost += one.profiles_lost;
+        sum->done.insert(sum->done.end(), one.done.begin(), one.done.end());
       }
       fig.faults.insert(fig.faults.end(), one.faults.begin(), one.faults.end());
       std::error_code ec;
@@ -584,12 +624,19 @@ TEST(KillTest, SavesSurviveAKillAtAnyMoment) {
       "%d stale temporary files, %d profiles lost\n",
       fig.trials, secs, fig.killed_mid_stream, fig.torn, fig.lost_coupons, fig.stale_temps,
       fig.profiles_lost);
-  for (const auto& [name, f] : per_kind)
+  for (const auto& [name, f] : per_kind) {
+    const auto kind =
+        std::find_if(kinds.begin(), kinds.end(), [&name](const Kind& k) { return k.name == name; });
+    const long none = std::count(f.done.begin(), f.done.end(), 0);
+    const long all = std::count(f.done.begin(), f.done.end(), kind->actions);
     std::printf(
-        "kill test:   %-8s %4d trials (%d killed mid-stream): %d torn, %d lost coupons, %d "
-        "stale temporary files, %d profiles lost\n",
-        name.c_str(), f.trials, f.killed_mid_stream, f.torn, f.lost_coupons, f.stale_temps,
+        "kill test:   %-8s %4d trials (%d killed mid-stream; left none of %d actions %ld, "
+        "all %ld, some %ld): %d torn, %d lost coupons, %d stale temporary files, %d "
+        "profiles lost\n",
+        name.c_str(), f.trials, f.killed_mid_stream, kind->actions, none, all,
+        static_cast<long>(f.done.size()) - none - all, f.torn, f.lost_coupons, f.stale_temps,
         f.profiles_lost);
+  }
   EXPECT_EQ(fig.trials, wanted);
   EXPECT_EQ(fig.torn, 0);
   EXPECT_EQ(fig.lost_coupons, 0);
