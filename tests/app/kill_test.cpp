@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -449,8 +450,10 @@ TEST(KillTest, SavesSurviveAKillAtAnyMoment) {
        {"--room", "rm_option", "--script", (t.path() / "options.txt").string()},
        kOptionRounds * kOptionGap + 100},
   };
-  for (Kind& k : kinds) k.known = {{base_profile}, {option_images().front()}};
-  kinds.back().known.options = option_images();
+  for (Kind& k : kinds) {
+    k.known = {{base_profile}, {option_images().front()}};
+    if (k.name == "options") k.known.options = option_images();
+  }
   auto args_for = [&](const Kind& k, const fs::path& dir) {
     std::vector<std::string> a{"--headless", "--seed",        "1",
                                "--config",   config.string(), "--save-dir",
