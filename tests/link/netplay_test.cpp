@@ -99,7 +99,7 @@ struct Pair {
   fs::path host_dir() const { return dir.path() / "host"; }
   fs::path guest_dir() const { return dir.path() / "guest"; }
 
-  bool record_host = false;
+  bool record = false;
   void start(int port, int join_port, long long end_frame) {
     write(host_dir() / "s.txt", script("200 key_down D\n1400 key_up D\n1500 key_down F\n"
                                        "1560 key_up F\n5000 key_down S\n5400 key_up S\n",
@@ -108,20 +108,22 @@ struct Pair {
           script("300 key_down A\n2000 key_up A\n4000 key_down W\n4300 key_up W\n", end_frame));
     auto h = side_args("--host", "Alpha", "0");
     h.insert(h.begin() + 6, std::to_string(port));
-    if (record_host) h.insert(h.end(), {"--record", "host.rec"});
+    if (record) h.insert(h.end(), {"--record", "side.rec"});
     ASSERT_TRUE(launch(host, host_dir(), h));
     auto g = side_args("--join", "Bravo", "3");
     g.insert(g.begin() + 6, "127.0.0.1:" + std::to_string(join_port));
+    if (record) g.insert(g.end(), {"--record", "side.rec"});
     ASSERT_TRUE(launch(guest, guest_dir(), g));
   }
   // Both wrote their result dump in time (then both are stopped).
   bool finish(std::chrono::milliseconds limit) {
     const bool done =
         appears(host_dir() / "end.json", limit) && appears(guest_dir() / "end.json", 30s);
-    // Asked to stop, the host ends its recording whole.
+    // Asked to stop, each side ends its recording whole.
     host.signal(SIGTERM);
+    guest.signal(SIGTERM);
     host.wait_for(10s);
-    guest.kill();
+    guest.wait_for(10s);
     return done;
   }
 };
@@ -153,34 +155,49 @@ void expect_same_match(const nlohmann::json& h, const nlohmann::json& g) {
   EXPECT_TRUE(g["messages"].empty()) << g["messages"].dump();
 }
 
-TEST(Netplay, TwoCopiesPlayAWholeMatchInStepAndTheHostsRecordingReplaysAlone) {
+TEST(Netplay, TwoCopiesPlayAWholeMatchInStepAndEachSidesRecordingReplaysAlone) {
   Pair p;
   const int port = free_port();
-  p.record_host = true;
+  p.record = true;
   p.start(port, port, 8200);
   ASSERT_TRUE(p.finish(120s)) << p.host.err_text() << p.guest.err_text();
   const auto h = read_json(p.host_dir() / "end.json");
-  expect_same_match(h, read_json(p.guest_dir() / "end.json"));
+  const auto g = read_json(p.guest_dir() / "end.json");
+  expect_same_match(h, g);
 
-  // The recording holds everything the link said: it replays to the same
-  // match with nobody on the other end.
-  const fs::path again = p.dir.path() / "replay";
-  auto args = side_args("--host", "Alpha", "0");
-  args.insert(args.begin() + 6, std::to_string(free_port()));
-  args.erase(args.begin() + 3, args.begin() + 5);  // the recording has the seed
-  args.back() = (p.host_dir() / "host.rec").string();
-  args.insert(args.end(), {"--frames", std::to_string(h["frame"].get<long long>()), "--dump-state",
-                           "replay.json"});
-  test::GameProcess replay;
-  ASSERT_TRUE(launch(replay, again, args));
-  EXPECT_EQ(replay.wait_for(60s), 0) << replay.err_text();
-  EXPECT_EQ(replay.err_text().find("diverged"), std::string::npos) << replay.err_text();
-  const auto r = read_json(again / "replay.json");
-  EXPECT_EQ(r["frame"], h["frame"]);
-  EXPECT_EQ(r["room"], h["room"]);
-  EXPECT_EQ(r["state"], h["state"]);
-  EXPECT_EQ(r["netplay"]["last"], h["netplay"]["last"]);
-  EXPECT_EQ(r["netplay"]["match_frame"], h["netplay"]["match_frame"]);
+  // Each recording holds everything the link said to its side: it replays
+  // to the same match with nobody on the other end.
+  struct Side {
+    const char* role;
+    const char* nick;
+    const char* planet;
+    fs::path dir;
+    const nlohmann::json& end;
+    std::string address;
+  } sides[] = {
+      {"--host", "Alpha", "0", p.host_dir(), h, std::to_string(free_port())},
+      {"--join", "Bravo", "3", p.guest_dir(), g, "127.0.0.1:" + std::to_string(free_port())},
+  };
+  for (const Side& s : sides) {
+    SCOPED_TRACE(s.role);
+    const fs::path again = p.dir.path() / ("replay" + std::string(s.role));
+    auto args = side_args(s.role, s.nick, s.planet);
+    args.insert(args.begin() + 6, s.address);
+    args.erase(args.begin() + 3, args.begin() + 5);  // the recording has the seed
+    args.back() = (s.dir / "side.rec").string();
+    args.insert(args.end(), {"--frames", std::to_string(s.end["frame"].get<long long>()),
+                             "--dump-state", "replay.json"});
+    test::GameProcess replay;
+    ASSERT_TRUE(launch(replay, again, args));
+    EXPECT_EQ(replay.wait_for(60s), 0) << replay.err_text();
+    EXPECT_EQ(replay.err_text().find("diverged"), std::string::npos) << replay.err_text();
+    const auto r = read_json(again / "replay.json");
+    EXPECT_EQ(r["frame"], s.end["frame"]);
+    EXPECT_EQ(r["room"], s.end["room"]);
+    EXPECT_EQ(r["state"], s.end["state"]);
+    EXPECT_EQ(r["netplay"]["last"], s.end["netplay"]["last"]);
+    EXPECT_EQ(r["netplay"]["match_frame"], s.end["netplay"]["match_frame"]);
+  }
 }
 
 // A TCP relay that holds every chunk 50 ms +- 20 ms (in order), until cut.
