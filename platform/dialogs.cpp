@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/focus_ring.h"
 #include "platform/gfx.h"
 #include "platform/nav.h"
 #include "platform/osk.h"
@@ -22,6 +23,7 @@ struct Layout {
 };
 
 constexpr std::size_t kMaxEntryBytes = 64;
+constexpr Rgb kOskPanel{16, 20, 34}, kOskBorder{120, 170, 255};
 
 // With the on-screen keyboard the text entry moves up, clear of its keys.
 Layout layout_for(const Dialog& d, int w, int h, bool osk = false) {
@@ -50,8 +52,6 @@ std::vector<NavRect> osk_places(const std::vector<OskKey>& keys, const Layout& l
     out.push_back({(b.x1 + b.x2) / 2, (b.y1 + b.y2) / 2, b.x2 - b.x1, b.y2 - b.y1});
   return out;
 }
-
-constexpr Rgb kHighlight{255, 200, 40};
 
 /// The dialogs' buttons: OK; Yes and No; OK and Cancel.
 struct DialogTexts {
@@ -290,7 +290,7 @@ void Dialogs::handle_input(const Input& in, int w, int h) {
   }
 }
 
-void Dialogs::draw(Gfx& g, int w, int h) const {
+void Dialogs::draw(Gfx& g, int w, int h, long long frame) const {
   if (open_.empty()) return;
   Rgb col = g.color();
   double al = g.alpha();
@@ -345,14 +345,11 @@ void Dialogs::draw(Gfx& g, int w, int h) const {
       const bool lit = osk ? osk_focus_ == place
                            : top && d.kind != Dialog::Kind::TextEntry &&
                                  button_focus_ == static_cast<int>(b) && nav_shown_;
-      if (lit) {
-        g.set_color(kHighlight);
-        for (int i = 0; i < 3; ++i)
-          g.draw_roundrect(r.x1 - 4 - i, r.y1 - 4 - i, r.x2 + 4 + i, r.y2 + 4 + i, true);
-        g.set_color(kWhite);
-      }
+      if (lit)
+        draw_focus_ring(g, {(r.x1 + r.x2) / 2, (r.y1 + r.y2) / 2, r.x2 - r.x1, r.y2 - r.y1}, 3,
+                        frame);
     }
-    if (osk) draw_osk(g, w, h, d.korean);
+    if (osk) draw_osk(g, w, h, d.korean, frame);
   }
   g.set_halign(HAlign::Left);
   g.set_valign(VAlign::Top);
@@ -361,23 +358,40 @@ void Dialogs::draw(Gfx& g, int w, int h) const {
   g.set_alpha(al);
 }
 
-void Dialogs::draw_osk(Gfx& g, int w, int h, bool korean) const {
+void Dialogs::draw_osk(Gfx& g, int w, int h, bool korean, long long frame) const {
   const std::vector<OskKey> keys = osk_keys(w, h);
+  if (keys.empty()) return;
+  // An opaque panel under the whole grid, so nothing of the screen below
+  // reads through the keys or the gaps between them.
+  double x1 = keys[0].r.cx, y1 = keys[0].r.cy, x2 = x1, y2 = y1;
+  for (const OskKey& k : keys) {
+    x1 = std::min(x1, k.r.cx - k.r.w / 2);
+    y1 = std::min(y1, k.r.cy - k.r.h / 2);
+    x2 = std::max(x2, k.r.cx + k.r.w / 2);
+    y2 = std::max(y2, k.r.cy + k.r.h / 2);
+  }
+  constexpr double kPad = 6;
+  g.set_alpha(1);
+  g.set_color(kOskPanel);
+  g.draw_roundrect(x1 - kPad, y1 - kPad, x2 + kPad, y2 + kPad);
+  g.set_color(kOskBorder);
+  g.draw_roundrect(x1 - kPad, y1 - kPad, x2 + kPad, y2 + kPad, true);
+  int lit = -1;
   for (std::size_t i = 0; i < keys.size(); ++i) {
     const NavRect& r = keys[i].r;
-    const double x1 = r.cx - r.w / 2, y1 = r.cy - r.h / 2, x2 = r.cx + r.w / 2, y2 = r.cy + r.h / 2;
-    g.set_alpha(0.95);
+    const double kx1 = r.cx - r.w / 2, ky1 = r.cy - r.h / 2;
+    const double kx2 = r.cx + r.w / 2, ky2 = r.cy + r.h / 2;
     g.set_color(keys[i].kind == OskKey::Kind::Char ? Rgb{36, 42, 64} : Rgb{56, 62, 84});
-    g.draw_roundrect(x1, y1, x2, y2);
-    g.set_alpha(1);
-    const bool lit = osk_focus_ == static_cast<int>(i);
-    g.set_color(lit ? kHighlight : Rgb{120, 170, 255});
-    g.draw_roundrect(x1, y1, x2, y2, true);
-    if (lit) g.draw_roundrect(x1 - 2, y1 - 2, x2 + 2, y2 + 2, true);
+    g.draw_roundrect(kx1, ky1, kx2, ky2);
+    g.set_color(kOskBorder);
+    g.draw_roundrect(kx1, ky1, kx2, ky2, true);
+    if (osk_focus_ == static_cast<int>(i)) lit = static_cast<int>(i);
     g.set_color(kWhite);
     g.set_font(korean && keys[i].kind != OskKey::Kind::Char ? FontId::Korean : FontId::Def);
     g.draw_text(r.cx, r.cy, osk_label(keys[i], osk_lower_, korean), 0.32, 0.32);
   }
+  // Last, so no key drawn after it covers its glow.
+  if (lit >= 0) draw_focus_ring(g, keys[static_cast<std::size_t>(lit)].r, 0.5, frame);
 }
 
 std::vector<AsyncEvent> Dialogs::take_answers() {

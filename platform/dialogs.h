@@ -50,8 +50,9 @@ class Dialogs {
   /// Feeds this frame's input to the topmost dialog (touch on its buttons,
   /// typed text, Backspace, Enter, Escape). Screen size W x H.
   void handle_input(const Input& in, int w, int h);
-  /// Draws the open dialogs over everything (overlay coordinates).
-  void draw(Gfx& g, int w, int h) const;
+  /// Draws the open dialogs over everything (overlay coordinates); `frame`
+  /// pulses the focus ring.
+  void draw(Gfx& g, int w, int h, long long frame = 0) const;
 
   /// Answers ready for delivery; the engine takes them between frames.
   std::vector<AsyncEvent> take_answers();
@@ -74,7 +75,7 @@ class Dialogs {
   /// The last input was a gamepad's or the keyboard's: the buttons' highlight shows.
   bool nav_shown_ = false;
   void osk_input(const Input& in, Dialog& d, int w, int h);
-  void draw_osk(Gfx& g, int w, int h, bool korean) const;
+  void draw_osk(Gfx& g, int w, int h, bool korean, long long frame) const;
   // A press that started on a button (so a release elsewhere does nothing).
   int pressed_button_ = -1;
 };

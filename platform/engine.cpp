@@ -271,6 +271,12 @@ void Engine::apply_input() {
         break;
     }
   }
+  // Keys or a touch on a dialog say how the player plays on once it closes,
+  // and the game's say how a dialog that opens shows its buttons.
+  if (modal)
+    input_.set_navigating(dialog_input.navigating());
+  else
+    dialog_input.set_navigating(input_.navigating());
   if (modal) {
     input_.release_all();
     input_.begin_frame();
@@ -373,7 +379,7 @@ void Engine::draw() {
   for (Object* o : order)
     if ((o->handlers_ & Object::kDrawOverlay) && o->alive_) o->on_draw_overlay();
   if (top_overlay_) top_overlay_();
-  dialogs_.draw(gfx_, gfx_.width(), gfx_.height());
+  dialogs_.draw(gfx_, gfx_.width(), gfx_.height(), frame_);
   if (over_hook_) {
     gfx_.begin_overlay_pass();
     over_hook_(gfx_);

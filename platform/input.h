@@ -78,6 +78,8 @@ class Input {
   /// The last thing used was the keyboard or a gamepad (not a touch), so
   /// menus show where their focus is.
   bool navigating() const { return navigating_; }
+  /// Carries that over from the other record (the game's and a dialog's).
+  void set_navigating(bool on) { navigating_ = on; }
 
   /// A press or release of finger 0 made by the game itself (a menu's focus
   /// activating its control); it does not hide the focus as a touch does.

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "platform/engine.h"
+#include "platform/focus_ring.h"
 
 namespace ok {
 namespace {
 
-constexpr Rgb kRing{255, 200, 40};
-// The ring sits this far outside the control, this thick.
-constexpr double kRingGap = 4, kRingWidth = 3;
+// The ring's inside edge sits this far outside the control.
+constexpr double kRingGap = 3;
 
 }  // namespace
 
@@ -92,18 +92,7 @@ void SysFocus::on_draw_overlay() {
   if (list.empty()) return;
   const NavRect& r =
       list[static_cast<std::size_t>(std::clamp<int>(index_, 0, static_cast<int>(list.size()) - 1))];
-  Gfx& g = e.gfx();
-  const Rgb col = g.color();
-  const double al = g.alpha();
-  g.set_color(kRing);
-  g.set_alpha(1);
-  for (int i = 0; i < static_cast<int>(kRingWidth); ++i) {
-    const double m = kRingGap + i;
-    g.draw_roundrect(r.cx - r.w / 2 - m, r.cy - r.h / 2 - m, r.cx + r.w / 2 + m, r.cy + r.h / 2 + m,
-                     true);
-  }
-  g.set_color(col);
-  g.set_alpha(al);
+  draw_focus_ring(e.gfx(), r, kRingGap, e.frame());
 }
 
 }  // namespace ok
