@@ -28,6 +28,21 @@ std::vector<std::pair<double, double>> ring_path(const NavRect& r, double m, dou
   return p;
 }
 
+// Fills the band between the outlines `in` and `out` (the same number of
+// points, one for one): triangles that share their edges, so the band has no
+// seams and, translucent, no doubled joins.
+void fill_band(Gfx& g, const std::vector<std::pair<double, double>>& in,
+               const std::vector<std::pair<double, double>>& out) {
+  const std::size_t n = in.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t j = (i + 1) % n;
+    g.draw_triangle(in[i].first, in[i].second, out[i].first, out[i].second, out[j].first,
+                    out[j].second);
+    g.draw_triangle(in[i].first, in[i].second, out[j].first, out[j].second, in[j].first,
+                    in[j].second);
+  }
+}
+
 }  // namespace
 
 void draw_focus_ring(Gfx& g, const NavRect& r, double gap, long long frame) {
@@ -39,12 +54,11 @@ void draw_focus_ring(Gfx& g, const NavRect& r, double gap, long long frame) {
       0.5 + 0.5 * std::sin(2 * std::numbers::pi * std::fmod(static_cast<double>(frame), kPeriod) /
                            kPeriod);
   g.set_color(kFocusRingColour);
-  const double core = gap + kFocusRingWidth / 2;
-  const double glow = gap + kFocusRingWidth + kFocusGlowWidth / 2;
+  const double inner = gap, outer = gap + kFocusRingWidth, glow = outer + kFocusGlowWidth;
   g.set_alpha(0.15 + 0.3 * pulse);
-  g.draw_path(ring_path(r, glow, kCorner + glow), kFocusGlowWidth, true);
+  fill_band(g, ring_path(r, outer, kCorner + outer), ring_path(r, glow, kCorner + glow));
   g.set_alpha(1);
-  g.draw_path(ring_path(r, core, kCorner + core), kFocusRingWidth, true);
+  fill_band(g, ring_path(r, inner, kCorner + inner), ring_path(r, outer, kCorner + outer));
   g.set_color(col);
   g.set_alpha(al);
 }

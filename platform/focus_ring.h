@@ -8,9 +8,9 @@
 namespace ok {
 
 inline constexpr Rgb kFocusRingColour{255, 200, 40};
-/// The solid ring's width in screen units: 3 pixels on a 720-line display
-/// (scaled with it); its glow lies outside this.
-inline constexpr double kFocusRingWidth = 1.9;
+/// The solid ring's width in screen units: about 3 pixels on a 720-line
+/// display (scaled with it); its glow lies outside this.
+inline constexpr double kFocusRingWidth = 2;
 inline constexpr double kFocusGlowWidth = 2;
 
 /// Draws the ring round `r`, its inside edge `gap` screen units clear of
