@@ -304,7 +304,8 @@ void Dialogs::draw(Gfx& g, int w, int h, long long frame) const {
     const bool osk = top && osk_visible_ && d.kind == Dialog::Kind::TextEntry;
     Layout l = layout_for(d, w, h, osk);
     g.set_font(d.korean ? FontId::Korean : FontId::Def);
-    g.set_alpha(0.95);
+    // Opaque: a screen's titles showing through the box read as part of the question.
+    g.set_alpha(1);
     g.set_color(Rgb{24, 28, 44});
     g.draw_roundrect(l.box.x1, l.box.y1, l.box.x2, l.box.y2);
     g.set_color(Rgb{120, 170, 255});
