@@ -11,6 +11,7 @@
 #include "campaign/tutorial_texts.h"
 #include "match/ball.h"
 #include "match/formulas.h"
+#include "match/hud.h"
 #include "match/par_player.h"
 #include "match/pause.h"
 #include "match/rm_ingame.h"
@@ -107,27 +108,42 @@ TutoRect measure(const TutoAnchor& a, std::string_view t) {
 }
 
 /// The grab text under the planet, kept on the screen, and above the planet
-/// instead when below it would cover the joystick or the shot button.
+/// instead when below it would cover the joystick, the shot button, the
+/// scoreboard or the clock.
 TutoAnchor grab_anchor(double sx, double sy, std::string_view t) {
   const TutoRect r = measure(tuto_grab_anchor(sx, sy), t);
   const double tw = r.x2 - r.x1, th = r.y2 - r.y1;
   const int hand = gs().mainhnd;
-  const Box controls[] = {tuto_joystick_hole(W(), H(), hand), tuto_shot_hole(W(), H(), hand)};
+  const Box joystick = tuto_joystick_hole(W(), H(), hand);
+  std::vector<Box> keep_off{joystick, tuto_shot_hole(W(), H(), hand)};
+  keep_off.push_back(tuto_grab_planet(sx, sy));
+  const std::size_t board = keep_off.size();
+  if (const SysIngame* c = match_controller())
+    for (Box b : scoreboard_boxes(*c, W())) {
+      b.w += 2 * kTutoEdgeMargin;
+      b.h += 2 * kTutoEdgeMargin;
+      keep_off.push_back(b);
+    }
   auto clear = [&](const TutoAnchor& a) {
     const TutoRect b = measure(a, t);
     if (b.y1 < kTutoEdgeMargin || b.y2 > H() - kTutoEdgeMargin) return false;
-    return std::none_of(std::begin(controls), std::end(controls),
-                        [&](const Box& c) { return b.meets(c); });
+    return std::none_of(keep_off.begin(), keep_off.end(), [&](const Box& k) { return b.meets(k); });
   };
   // Under the planet where it fits, else above it, else over the controls;
-  // only then slid beside a control it would cover.
+  // only then slid beside whatever it would cover.
   TutoAnchor over = tuto_grab_anchor_above(sx, sy);
-  over.y = std::min(over.y, controls[0].cy - controls[0].h / 2 - kTutoEdgeMargin);
-  const TutoAnchor sides[] = {tuto_grab_anchor(sx, sy), tuto_grab_anchor_above(sx, sy), over};
+  over.y = std::min(over.y, joystick.cy - joystick.h / 2 - kTutoEdgeMargin);
+  std::vector<TutoAnchor> sides{tuto_grab_anchor(sx, sy), tuto_grab_anchor_above(sx, sy), over};
+  // Then under the scoreboard, for a text too wide to pass beside it.
+  for (std::size_t i = board; i < keep_off.size(); ++i) {
+    TutoAnchor under = tuto_grab_anchor(sx, sy);
+    under.y = keep_off[i].cy + keep_off[i].h / 2;
+    sides.push_back(under);
+  }
   std::vector<double> xs{sx};
-  for (const Box& c : controls) {
-    xs.push_back(c.cx + c.w / 2 + kTutoEdgeMargin + tw / 2);
-    xs.push_back(c.cx - c.w / 2 - kTutoEdgeMargin - tw / 2);
+  for (const Box& k : keep_off) {
+    xs.push_back(k.cx + k.w / 2 + kTutoEdgeMargin + tw / 2);
+    xs.push_back(k.cx - k.w / 2 - kTutoEdgeMargin - tw / 2);
   }
   for (double x : xs) {
     for (const TutoAnchor& side : sides) {

@@ -91,12 +91,17 @@ inline bool on_scoreboard_tab(double w, double sx, double sy) {
 }
 
 /// Match: the grab text under the player's planet (screen position of its centre).
+inline constexpr double kTutoGrabGap = 57;
 inline TutoAnchor tuto_grab_anchor(double sx, double sy) {
-  return {sx, sy + 57, HAlign::Center, VAlign::Top, kTutoSmallScale};
+  return {sx, sy + kTutoGrabGap, HAlign::Center, VAlign::Top, kTutoSmallScale};
 }
 /// The same text above the planet, where it goes when below it would cover a control.
 inline TutoAnchor tuto_grab_anchor_above(double sx, double sy) {
-  return {sx, sy - 57, HAlign::Center, VAlign::Bottom, kTutoSmallScale};
+  return {sx, sy - kTutoGrabGap, HAlign::Center, VAlign::Bottom, kTutoSmallScale};
+}
+/// The planet with its name, which the grab text never covers.
+inline Box tuto_grab_planet(double sx, double sy) {
+  return {sx, sy, 2 * kTutoGrabGap, 2 * kTutoGrabGap};
 }
 
 /// Least room between a hint and the screen's edge.

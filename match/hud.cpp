@@ -62,12 +62,18 @@ void draw_fancy_scoreboard(const SysIngame& c, const View& v) {
   g.draw_text(xc + 27, top + 165, c.mdraw + "   :   " + c.sdraw, kTextScale, kTextScale);
 }
 
-void draw_classic_scoreboard(const View& v) {
+namespace {
+std::string classic_text_now() {
   Engine& e = engine();
-  Gfx& g = e.gfx();
   const GameState& s = gs();
-  const std::string t = classic_text(s.minute, s.second, s.quarter, title_of(e.first<Player1>()),
-                                     s.point1, s.point2, title_of(e.first<Player2>()));
+  return classic_text(s.minute, s.second, s.quarter, title_of(e.first<Player1>()), s.point1,
+                      s.point2, title_of(e.first<Player2>()));
+}
+}  // namespace
+
+void draw_classic_scoreboard(const View& v) {
+  Gfx& g = engine().gfx();
+  const std::string t = classic_text_now();
   const double xc = v.x + v.w / 2;
   g.set_alpha(1);
   g.set_font(normal_font());
@@ -77,6 +83,23 @@ void draw_classic_scoreboard(const View& v) {
   g.draw_text(xc, v.y + 2, t, kTextScale, kTextScale);
   g.set_color(kWhite);
   g.draw_text(xc, v.y + 4, t, kTextScale, kTextScale);
+}
+
+std::vector<Box> scoreboard_boxes(const SysIngame& c, double w) {
+  const double xc = w / 2;
+  if (gs().UIstyle != 1) {
+    Gfx& g = engine().gfx();
+    g.set_font(normal_font());
+    const std::string t = classic_text_now();
+    const double tw = g.text_width(t, kTextScale), th = g.text_height(t, kTextScale);
+    return {{xc, 2 + (th + 2) / 2, tw, th + 2}};
+  }
+  // The panel pair spans xc - 103 .. xc + 102 from top + 150 to top + 200.
+  const Box clock_at_top{xc - 0.5, 175, 205, 50};
+  if (feq(c.UIy, SysIngame::kBoardHidden))
+    return {{clock_at_top.cx, clock_at_top.cy + SysIngame::kBoardHidden, 205, 50}};
+  // The hangers from the top edge and the board, to 145 below it.
+  return {{xc, 145.0 / 2, 250, 145}, clock_at_top};
 }
 
 }  // namespace ok

@@ -5,8 +5,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/view.h"
+#include "ui/menu_kit.h"
 
 namespace ok {
 
@@ -20,5 +22,11 @@ std::string classic_text(int minute, double second, int quarter, std::string_vie
 void draw_fancy_scoreboard(const SysIngame& c, const View& v);
 /// The Classic text from the game state and the two bodies.
 void draw_classic_scoreboard(const View& v);
+
+/// What the scoreboard covers on a W-wide view, in view coordinates, for
+/// texts to keep clear of: while the Fancy board is not hidden, the board and
+/// clock panel where they hang once fully down (so a text does not chase the
+/// drop), else the clock panel alone; or the Classic text.
+std::vector<Box> scoreboard_boxes(const SysIngame& c, double w);
 
 }  // namespace ok

@@ -431,12 +431,12 @@ TEST_F(TutorialTest, MoveThenGrabForThreeSecondsInAll) {
   t = hint_text(grab_text(3, false));
   EXPECT_DOUBLE_EQ(t.xscale, kTutoSmallScale);
   const View& v = e().view();
-  // At kick-off the planet is near the left edge, over the joystick: under it
-  // the text would be cut off and cover the stick, so it goes above the planet,
-  // moved in just far enough to be whole.
-  EXPECT_DOUBLE_EQ(t.y, me().y - v.y - 57);
+  // At kick-off the planet is near the left edge, over the joystick, and the
+  // scoreboard is down: above the planet the text would cover the board and
+  // clock, so it stays under the planet, slid past the stick's right edge.
+  EXPECT_DOUBLE_EQ(t.y, me().y - v.y + 57);
   EXPECT_GT(t.x, me().x - v.x);
-  EXPECT_DOUBLE_EQ(t.bx1, kTutoEdgeMargin);
+  EXPECT_DOUBLE_EQ(t.bx1, joy.cx + joy.w / 2 + kTutoEdgeMargin);
   // Held, lost, held again: the frames add up.
   // (The overlay steps first: each frame counts where the ball was left by the one before.)
   pin_ball(700, 625, range() - 5);
@@ -760,27 +760,58 @@ TEST_P(TutorialFit, ControlHintsRunTowardsTheMiddleAndStayOnScreen) {
   EXPECT_EQ(move.bx1 < W() / 2, joy.cx < W() / 2);
 }
 
+// The scoreboard's panels as drawn this frame: the board's and the clock's
+// fills, widened by the frame around each.
+std::vector<DrawRecord> scoreboard_panels(const std::vector<DrawRecord>& rects, double w) {
+  std::vector<DrawRecord> out;
+  for (DrawRecord r : rects) {
+    if (r.overlay || std::fabs((r.x + r.x2) / 2 - w / 2) > 80 || r.x2 - r.x > 260) continue;
+    r.bx1 = r.x - 5;
+    r.by1 = r.y - 5;
+    r.bx2 = r.x2 + 5;
+    r.by2 = r.y2 + 5;
+    out.push_back(r);
+  }
+  return out;
+}
+
 TEST_P(TutorialFit, GrabTextKeepsOnScreenAndOffTheControls) {
   gs().tuto = 3;
   const int hand = gs().mainhnd;
   const Box controls[] = {tuto_joystick_hole(W(), H(), hand), tuto_shot_hole(W(), H(), hand)};
-  // The planet in each corner of the pitch and at its centre.
+  // The planet in each corner of the pitch and at its centre, under the
+  // scoreboard as it hangs down at the start and with only the clock showing.
   struct Spot {
     double x, y;
   };
-  for (const Spot at :
-       {Spot{130, 1120}, Spot{1970, 1120}, Spot{130, 130}, Spot{1970, 130}, Spot{1050, 625}}) {
-    SCOPED_TRACE(testing::Message() << "planet at " << at.x << ", " << at.y);
-    pin_ball(at.x, at.y, range() + 40);
-    h.run(30);
-    const DrawRecord t = hint_text(grab_text(3, ko()));
-    EXPECT_TRUE(text_inside_screen(t));
-    for (const Box& c : controls)
-      EXPECT_FALSE(boxes_overlap(t.bx1, t.by1, t.bx2, t.by2, c.cx - c.w / 2, c.cy - c.h / 2,
-                                 c.cx + c.w / 2, c.cy + c.h / 2))
-          << "control at " << c.cx << ", " << c.cy;
-    if (at.x == 130 && at.y == 1120) save_shot("step3");
-    unpin();
+  for (const bool board_down : {true, false}) {
+    ctrl().set_timer(SysIngame::kScoreboardTimer, board_down ? 10000 : -1);
+    for (const Spot at : {Spot{130, 1120}, Spot{1970, 1120}, Spot{130, 130}, Spot{1970, 130},
+                          Spot{1050, 625}, Spot{1050, 130}}) {
+      SCOPED_TRACE(testing::Message() << "planet at " << at.x << ", " << at.y
+                                      << (board_down ? ", board down" : ", board up"));
+      pin_ball(at.x, at.y, range() + 40);
+      h.run(30);
+      ASSERT_DOUBLE_EQ(ctrl().UIy, board_down ? 0 : SysIngame::kBoardHidden);
+      const DrawRecord t = hint_text(grab_text(3, ko()));
+      EXPECT_TRUE(text_inside_screen(t));
+      for (const Box& c : controls)
+        EXPECT_FALSE(boxes_overlap(t.bx1, t.by1, t.bx2, t.by2, c.cx - c.w / 2, c.cy - c.h / 2,
+                                   c.cx + c.w / 2, c.cy + c.h / 2))
+            << "control at " << c.cx << ", " << c.cy;
+      const View& v = e().view();
+      const double px = me().x - v.x, py = me().y - v.y;
+      EXPECT_FALSE(boxes_overlap(t.bx1, t.by1, t.bx2, t.by2, px - 40, py - 40, px + 40, py + 40))
+          << "over the planet";
+      const auto panels = scoreboard_panels(drawn(DrawRecord::Kind::RoundRect), W());
+      EXPECT_EQ(panels.size(), board_down ? 3u : 2u);  // the board, the quarter and the clock
+      for (const DrawRecord& p : panels)
+        EXPECT_FALSE(texts_overlap(t, p)) << "scoreboard panel at x " << p.bx1 << ".." << p.bx2
+                                          << ", y " << p.by1 << ".." << p.by2;
+      if (at.x == 130 && at.y == 1120) save_shot(board_down ? "step3_board" : "step3");
+      if (at.x == 1050 && at.y == 130) save_shot(board_down ? "step3_top_board" : "step3_top");
+      unpin();
+    }
   }
 }
 
