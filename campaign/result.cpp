@@ -260,9 +260,23 @@ void SysResult::draw_watch_hint(double ox, double oy) {
   g.set_alpha(a);
   g.set_halign(HAlign::Right);
   g.set_valign(VAlign::Bottom);
+  const std::string_view t = kResultTexts.watch_again.in(lang_ko());
   const Box right = button_box(0);
-  g.draw_text(ox + right.cx + right.w / 2, oy + right.cy - right.h / 2 - 8,
-              kResultTexts.watch_again.in(lang_ko()), 0.1875, 0.1875);
+  const double x2 = right.cx + right.w / 2;
+  double scale = kWatchHintScale;
+  const double room = x2 - 24;
+  const double tw = g.text_width(t, scale);
+  if (tw > room && tw > 0) scale *= room / tw;
+  double y2 = right.cy - right.h / 2 - kPayoutGap;
+  // Where the analysis and payout lines reach under it (a display narrower
+  // than 16:9), it goes up over them.
+  const double ps = payout_scale();
+  const std::string payout = payout_text(static_cast<std::uint64_t>(std::floor(gs().reward)));
+  const double px2 = 24 + g.text_width(payout, ps);
+  const double py1 = gs().defh - 24 - g.text_height(payout, ps);
+  g.set_font(text_font());
+  if (fgt(px2 + kPayoutGap, x2 - g.text_width(t, scale))) y2 = std::min(y2, py1 - kPayoutGap);
+  g.draw_text(ox + x2, oy + y2, t, scale, scale);
   g.set_alpha(1);
 }
 

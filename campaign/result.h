@@ -46,6 +46,8 @@ class SysResult : public Object {
   /// Text size of the analysis line and payout, and the least gap to the buttons.
   static constexpr double kPayoutScale = 0.5;
   static constexpr double kPayoutGap = 8;
+  /// Text size of the watch-again hint over the buttons.
+  static constexpr double kWatchHintScale = 0.1875;
 
   void on_create() override;
   void on_timer(int n) override;

@@ -511,6 +511,64 @@ void check_layout(Engine& e) {
   EXPECT_LT(10 + money_w, w / 2 - title_w / 2) << "currency line clear of the title";
 }
 
+// The watch-again hint over the buttons keeps off the analysis and payout
+// lines, the buttons and the band, on every display and in both languages.
+TEST_F(ResultTest, WatchHintKeepsClearOfThePayoutAndTheButtons) {
+  struct Case {
+    int width;  // 450 high: 4:3, 16:10, 16:9, 19.5:9
+    const char* lang;
+    int mine, theirs;
+  };
+  std::vector<Case> cases;
+  for (const int w : {600, 720, 800, 975})
+    for (const char* lang : {"en", "ko"})
+      for (const auto& [mine, theirs] : {std::pair{3, 1}, std::pair{0, 7}})
+        cases.push_back({w, lang, mine, theirs});
+  auto overlap = [](double ax1, double ay1, double ax2, double ay2, double bx1, double by1,
+                    double bx2, double by2) {
+    return std::min(ax2, bx2) - std::max(ax1, bx1) > 0 &&
+           std::min(ay2, by2) - std::max(ay1, by1) > 0;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.lang << " " << c.width << " x 450, " << c.mine << ":" << c.theirs);
+    width_ = c.width;
+    SetUp();
+    gs().language = c.lang;
+    eng().device().watchable_replay = "/save/replays/match-1.rec";
+    ended(123456, c.mine, c.theirs);
+    enter();
+    h().run(200);
+    run_to_buttons();
+    eng().gfx().set_recording(true);
+    h().run(1);
+    const std::string hint{kResultTexts.watch_again.in(gs().language == "ko")};
+    const std::string payout = screen().payout_text(123456);
+    std::optional<DrawRecord> t, p;
+    for (const DrawRecord& r : eng().gfx().records()) {
+      if (r.kind != DrawRecord::Kind::Text) continue;
+      if (r.name == hint) t = r;
+      if (r.name == payout) p = r;
+    }
+    eng().gfx().set_recording(false);
+    ASSERT_TRUE(t.has_value());
+    ASSERT_TRUE(p.has_value());
+    EXPECT_GE(t->bx1, 0);
+    EXPECT_LE(t->bx2, c.width);
+    EXPECT_GT(t->by1, kH / 2 + 50) << "under the band";
+    EXPECT_FALSE(overlap(t->bx1, t->by1, t->bx2, t->by2, p->bx1, p->by1, p->bx2, p->by2))
+        << "hint x " << t->bx1 << ".." << t->bx2 << ", y " << t->by1 << ".." << t->by2
+        << "; payout x " << p->bx1 << ".." << p->bx2 << ", y " << p->by1 << ".." << p->by2;
+    for (int i = 0; i < 4; ++i) {
+      const Box b = SysResult::button_box(i);
+      EXPECT_FALSE(overlap(t->bx1, t->by1, t->bx2, t->by2, b.cx - b.w / 2, b.cy - b.h / 2,
+                           b.cx + b.w / 2, b.cy + b.h / 2))
+          << "button " << i;
+    }
+    TearDown();
+  }
+}
+
 TEST_F(ResultTest, BadgeCaptionsAndStreakCountStayClearOfTheArt) {
   GameState& g = gs();
   g.wstreak = 12;
