@@ -8,6 +8,7 @@
 
 #include "platform/detail/gfx_impl.h"
 #include "platform/gfx.h"
+#include "platform/reals.h"
 
 namespace ok {
 
@@ -273,26 +274,31 @@ void Gfx::draw_sprite_part(int spr, int frame, double left, double top, double w
   if (!I.raster || !I.ren || alpha8(alpha) == 0) return;
   // Clip the piece to the frame; what is cut off on the left or top moves the target too.
   int l = static_cast<int>(std::floor(left)), tp = static_cast<int>(std::floor(top));
-  int pw = static_cast<int>(std::floor(w)), ph = static_cast<int>(std::floor(h));
+  // A fractional size takes the partly covered source pixel too and fills the
+  // whole size, so pieces laid edge to edge (a frame's sides) leave no seam.
+  double fw = w, fh = h;
+  int pw = static_cast<int>(std::ceil(w)), ph = static_cast<int>(std::ceil(h));
   double dx = x, dy = y;
   if (l < 0) {
     pw += l;
+    fw += l;
     dx -= l;
     l = 0;
   }
   if (tp < 0) {
     ph += tp;
+    fh += tp;
     dy -= tp;
     tp = 0;
   }
-  pw = std::min(pw, inf.w - l);
-  ph = std::min(ph, inf.h - tp);
-  if (pw <= 0 || ph <= 0) return;
+  if (pw > inf.w - l) fw = pw = inf.w - l;
+  if (ph > inf.h - tp) fh = ph = inf.h - tp;
+  if (pw <= 0 || ph <= 0 || !fgt(fw, 0) || !fgt(fh, 0)) return;
   SDL_Texture* tex = I.texture_of(I.sprite_surface(*s), s->tex);
   if (!tex) return;
   const int fx = inf.stand_in ? 0 : f * inf.w;
   const SDL_Rect src{fx + l, tp, pw, ph};
-  I.copy(tex, src, t.x(dx), t.y(dy), pw * t.sx, ph * t.sy, tint, alpha, s->surf);
+  I.copy(tex, src, t.x(dx), t.y(dy), fw * t.sx, fh * t.sy, tint, alpha, s->surf);
 }
 
 void Gfx::draw_sprite_tiled(int spr, int frame, double ox, double oy, Rgb tint, double alpha) {

@@ -369,6 +369,43 @@ TEST_F(GfxTest, SpritePartAndTiles) {
   EXPECT_EQ(g_.pixel(99, 59), kBlue);
 }
 
+// A frame laid from a 30 x 30 sprite's corners and sides, as the menus draw
+// their boxes: at a fractional height the side pieces still meet the corners.
+TEST_F(GfxTest, FramedBoxOfFractionalSizeHasNoSeamInItsBorder) {
+  make_png(dir_ / "img" / "spr_frame.png", 30, 30, [](Gfx& m) {
+    m.set_color(kGreen);
+    m.draw_rect(0, 0, 29, 29);
+    m.set_color(kBlack);
+    m.draw_rect(2, 2, 27, 27);
+  });
+  write_manifest("[spr_frame]\n");
+  start(100, 80);
+  const int spr = g_.sprite("spr_frame");
+  for (const double h : {34.0, 34.5, 35.25}) {
+    SCOPED_TRACE(h);
+    const double x1 = 10, y1 = 10.5, w = 28.5, x2 = x1 + w, y2 = y1 + h;
+    frame();
+    g_.draw_sprite_part(spr, 0, 0, 0, 10, 10, x1, y1);
+    g_.draw_sprite_part(spr, 0, 20, 0, 10, 10, x2 - 10, y1);
+    g_.draw_sprite_part(spr, 0, 0, 20, 10, 10, x1, y2 - 10);
+    g_.draw_sprite_part(spr, 0, 20, 20, 10, 10, x2 - 10, y2 - 10);
+    g_.draw_sprite_part(spr, 0, 0, 10, 5, h - 20, x1, y1 + 10);
+    g_.draw_sprite_part(spr, 0, 25, 10, 5, h - 20, x2 - 5, y1 + 10);
+    g_.draw_sprite_part(spr, 0, 10, 0, w - 20, 5, x1 + 10, y1);
+    g_.draw_sprite_part(spr, 0, 10, 25, w - 20, 5, x1 + 10, y2 - 5);
+    g_.end_frame();
+    // Every pixel of the border lines inside the box is lit.
+    for (int y = 11; y < static_cast<int>(y2) - 1; ++y) {
+      EXPECT_EQ(g_.pixel(10, y), kGreen) << "left side, row " << y;
+      EXPECT_EQ(g_.pixel(static_cast<int>(x2) - 1, y), kGreen) << "right side, row " << y;
+    }
+    for (int x = 10; x < static_cast<int>(x2) - 1; ++x) {
+      EXPECT_EQ(g_.pixel(x, 11), kGreen) << "top, column " << x;
+      EXPECT_EQ(g_.pixel(x, static_cast<int>(y2) - 1), kGreen) << "bottom, column " << x;
+    }
+  }
+}
+
 TEST_F(GfxTest, MissingOrBrokenSpriteGetsOneReportAndAStandIn) {
   make_test_sprite();
   std::ofstream(dir_ / "img" / "spr_broken.png") << "not a png at all";
