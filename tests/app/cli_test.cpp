@@ -282,6 +282,46 @@ TEST(Cli, AMachineWithoutSoundPlaysSilentlyWithOneLine) {
   }
 }
 
+// The tour of the career screens, in both languages: every screen it visits
+// is drawn with the real art, and the player ends in the lobby again.
+TEST(Cli, TheScreensTourVisitsEveryScreenInBothLanguages) {
+  namespace fs = std::filesystem;
+  const fs::path tour = OK_SOURCE_DIR "/tests/scripts/screens_tour.txt";
+  const std::string text = slurp(tour);
+  std::vector<std::string> shots;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream w(line);
+    std::string frame, cmd, file;
+    if (w >> frame >> cmd >> file && cmd == "screenshot") shots.push_back(file);
+  }
+  ASSERT_GE(shots.size(), 10u);
+  for (const char* lang : {"C", "ko_KR.UTF-8"}) {
+    SCOPED_TRACE(lang);
+    test::TempDir t;
+    // The shots land in the folder the game runs in.
+    const std::string cmd = "cd '" + t.path().string() +
+                            "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LANG=" + lang +
+                            " XDG_CONFIG_HOME=. " + kBin +
+                            " --headless --seed 7 --save-dir save --script '" + tour.string() +
+                            "' >/dev/null 2>err.txt";
+    const int st = std::system(cmd.c_str());
+    const std::string err = slurp(t.path() / "err.txt");
+    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << err;
+    EXPECT_EQ(err.find("stand-in"), std::string::npos) << err;
+    std::vector<std::string> seen;
+    for (const std::string& shot : shots) {
+      ASSERT_TRUE(fs::exists(t.path() / shot)) << shot;
+      seen.push_back(slurp(t.path() / shot));
+    }
+    // Each shot shows something the one before did not: the tour moved on.
+    for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_NE(seen[i], seen[i - 1]) << shots[i];
+    const auto end = load_json(t.path() / "tour_state.json");
+    EXPECT_EQ(end["room"], "rm_lobby");
+    EXPECT_EQ(end["state"]["nick"], "Nova7");
+  }
+}
+
 TEST(Cli, SetAppliesToTheRecordAfterLoading) {
   test::TempDir t;
   auto dump = t.path() / "s.json";
