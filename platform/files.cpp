@@ -170,6 +170,13 @@ bool special_file(const fs::path& path) {
 }  // namespace
 
 bool write_output(const fs::path& path, std::span<const std::uint8_t> bytes) {
+  // A link to a regular file is written through: the rename goes to its
+  // target, so the link stays. A dangling one is replaced as a new file is.
+  std::error_code ec;
+  if (fs::is_symlink(path, ec)) {
+    const fs::path target = fs::canonical(path, ec);
+    if (!ec && !special_file(target)) return write_atomic_path(target, bytes);
+  }
   // A rename would replace the device or pipe itself with a regular file.
   if (!special_file(path)) return write_atomic_path(path, bytes);
   const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);

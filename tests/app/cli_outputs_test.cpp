@@ -120,6 +120,17 @@ TEST(CliOutputs, TargetsThatAreNotRegularFilesAreWrittenNotReplaced) {
             0);
   std::ifstream in(plain);
   EXPECT_EQ(nlohmann::json::parse(in)["frame"], 3);
+  // A link to a regular file stays a link; its target gets the dump.
+  const fs::path link = t.path() / "latest.json";
+  fs::create_symlink(plain, link);
+  ASSERT_EQ(test::run_game(
+                {"--headless", "--save-dir", save, "--frames", "4", "--dump-state", link.string()},
+                t.path())
+                .code,
+            0);
+  EXPECT_TRUE(fs::is_symlink(link));
+  std::ifstream again(plain);
+  EXPECT_EQ(nlohmann::json::parse(again)["frame"], 4);
 }
 
 TEST(CliOutputs, RecordingsAreReadableByThePlayerOnly) {
