@@ -56,7 +56,13 @@ bool init_save_dir(const fs::path& dir, std::string* error) {
     return bad("cannot remove files in " + dir.string() + ": " + std::strerror(errno));
   state().dir = fs::absolute(dir, ec);
   if (ec) state().dir = dir;
+  // A commit that cannot be finished leaves old and new files side by side:
+  // loading them would mix the two, so the folder is left as it is for a
+  // later start. Leftover temp files that will not go are only clutter.
   recover();
+  if (fs::exists(dir / std::string(detail::kCommitRecord), ec))
+    return bad("the last save in " + dir.string() + " could not be finished (" + last_error() +
+               "); nothing was changed");
   return true;
 }
 

@@ -61,6 +61,27 @@ TEST_F(Files, SaveDirIsCreatedOrRefusedClearly) {
   EXPECT_EQ(files::save_dir(), fs::absolute(dir_));
 }
 
+// A commit that was cut off and cannot be finished now (here its target is
+// in the way) is not loaded half old, half new: the start refuses the folder
+// and leaves it as it was, for a start that can finish it.
+TEST_F(Files, AnUnfinishedCommitThatCannotBeFinishedKeepsTheFolderAsItIs) {
+  const fs::path other = root_ / "other";
+  fs::create_directories(other / "player.dat" / "in_the_way");
+  std::ofstream(other / ".player.dat.tmp12-1") << "new player";
+  std::ofstream(other / "playerbig.dat") << "old profile";
+  std::ofstream(other / ".commit") << "orbitkick commit 1\n.player.dat.tmp12-1\tplayer.dat\nend\n";
+  std::string error;
+  EXPECT_FALSE(files::init_save_dir(other, &error));
+  EXPECT_NE(error.find("could not be finished"), std::string::npos) << error;
+  EXPECT_TRUE(fs::exists(other / ".commit"));
+  EXPECT_EQ(slurp(other / ".player.dat.tmp12-1"), "new player");
+  // Once the way is clear, the next start finishes it.
+  fs::remove_all(other / "player.dat");
+  ASSERT_TRUE(files::init_save_dir(other, &error)) << error;
+  EXPECT_EQ(slurp(other / "player.dat"), "new player");
+  EXPECT_FALSE(fs::exists(other / ".commit"));
+}
+
 TEST_F(Files, NamesThatCouldLeaveTheFolderAreRefused) {
   const char* bad[] = {"", ".", "..", "../x", "a/b", "/etc/passwd", "a\\b", "..\\x"};
   for (const char* name : bad) {
