@@ -74,7 +74,7 @@ void Device::open_url(const std::string& url) {
 namespace {
 
 // Starts argv[0] with the rest as its arguments; the child is reaped lazily.
-bool spawn_argv(const std::vector<std::string>& argv) {
+long spawn_argv(const std::vector<std::string>& argv) {
   // Earlier copies that have ended go first, so none is left a zombie for long.
   int st = 0;
   while (waitpid(-1, &st, WNOHANG) > 0) {
@@ -83,7 +83,7 @@ bool spawn_argv(const std::vector<std::string>& argv) {
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   pid_t pid = 0;
-  return posix_spawn(&pid, argv[0].c_str(), nullptr, nullptr, args.data(), environ) == 0;
+  return posix_spawn(&pid, argv[0].c_str(), nullptr, nullptr, args.data(), environ) == 0 ? pid : -1;
 }
 
 }  // namespace
@@ -96,7 +96,16 @@ bool Device::watch_replay() {
   std::vector<std::string> argv{"/proc/self/exe"};
   argv.insert(argv.end(), watch_args.begin(), watch_args.end());
   argv.insert(argv.end(), {"--replay", watchable_replay});
-  return launcher_ ? launcher_(argv) : spawn_argv(argv);
+  // One viewer at a time: a second press while it is open leaves it be. An
+  // ended one is reaped here (or by a later start), and waiting for it fails.
+  if (viewer_ > 0) {
+    int st = 0;
+    if (::waitpid(static_cast<pid_t>(viewer_), &st, WNOHANG) == 0) return false;
+    viewer_ = 0;
+  }
+  const long pid = launcher_ ? launcher_(argv) : spawn_argv(argv);
+  if (pid > 0) viewer_ = pid;
+  return pid >= 0;
 }
 
 }  // namespace ok

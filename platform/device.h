@@ -62,12 +62,14 @@ class Device {
   std::vector<std::string> watch_args;
   /// Starts a copy of this game watching watchable_replay ("--replay FILE"),
   /// never through a shell; only recorded unless launching is allowed, so a
-  /// recorded press does nothing on replay. False when nothing was started.
+  /// recorded press does nothing on replay. False when nothing was started,
+  /// as while the viewer started before is still open.
   bool watch_replay();
   /// The replays asked for so far, in order.
   const std::vector<std::string>& replays_asked() const { return replays_asked_; }
-  /// Starts a program from an argument vector; tests put their own here.
-  using Launcher = std::function<bool(const std::vector<std::string>& argv)>;
+  /// Starts a program from an argument vector: its process id, 0 for one
+  /// that cannot be waited for, -1 when nothing started. Tests put their own here.
+  using Launcher = std::function<long(const std::vector<std::string>& argv)>;
   void set_launcher(Launcher l) { launcher_ = std::move(l); }
 
  private:
@@ -83,6 +85,7 @@ class Device {
   std::vector<std::string> opened_;
   std::vector<std::string> replays_asked_;
   Launcher launcher_;
+  long viewer_ = 0;  ///< the viewer last started, while it may still run
 };
 
 /// Date value (days since 1899-12-30 local) of a local calendar time.

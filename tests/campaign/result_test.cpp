@@ -5,9 +5,13 @@
 #include "campaign/result.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -220,7 +224,7 @@ TEST_F(ResultTest, WatchKeyStartsTheViewerOnTheKeptMatch) {
   std::vector<std::vector<std::string>> started;
   dev.set_launcher([&](const std::vector<std::string>& argv) {
     started.push_back(argv);
-    return true;
+    return 0L;
   });
   ended(500, 3, 1);
   enter();
@@ -251,6 +255,43 @@ TEST_F(ResultTest, WatchKeyStartsTheViewerOnTheKeptMatch) {
   EXPECT_EQ(dev.replays_asked(), (std::vector<std::string>(3, "/save/replays/match-4.rec")));
   EXPECT_EQ(eng().room(), kResultRoom);
   EXPECT_FALSE(screen().countup_done());
+}
+
+// While the viewer started from here is still open, the key starts no
+// second one; once it has ended, the key starts a new one.
+TEST_F(ResultTest, WatchKeyStartsNoSecondViewerWhileTheFirstIsOpen) {
+  Device& dev = eng().device();
+  std::vector<pid_t> started;
+  // A real child that stays until it is ended, standing in for the viewer.
+  dev.set_launcher([&](const std::vector<std::string>&) {
+    pid_t pid = 0;
+    char sleep_path[] = "/bin/sleep", seconds[] = "60";
+    char* argv[] = {sleep_path, seconds, nullptr};
+    if (posix_spawn(&pid, sleep_path, nullptr, nullptr, argv, environ) != 0) return -1L;
+    started.push_back(pid);
+    return static_cast<long>(pid);
+  });
+  ended(500, 3, 1);
+  enter();
+  h().run(5);
+  auto press = [&] {
+    h().key_down(SysResult::kWatchKey);
+    h().run(1);
+    h().key_up(SysResult::kWatchKey);
+    h().run(1);
+  };
+  dev.allow_launch = true;
+  dev.watchable_replay = "/save/replays/match-4.rec";
+  press();
+  press();
+  ASSERT_EQ(started.size(), 1u) << "a second viewer while the first is open";
+  ::kill(started[0], SIGKILL);
+  int st = 0;
+  ::waitpid(started[0], &st, 0);
+  press();
+  ASSERT_EQ(started.size(), 2u) << "no new viewer after the first ended";
+  ::kill(started[1], SIGKILL);
+  ::waitpid(started[1], &st, 0);
 }
 
 TEST_F(ResultTest, BackDuringTheBannerOnlyAdvances) {
