@@ -107,6 +107,21 @@ TutoRect measure(const TutoAnchor& a, std::string_view t) {
   return tuto_text_rect(a, g.text_width(t, a.scale), g.text_height(t, a.scale));
 }
 
+/// The match's top hint under the clock, where the screen puts it, and
+/// under the whole scoreboard while that hangs down (after a goal, on U).
+TutoAnchor match_top_anchor(TutoText t) {
+  TutoAnchor a = tuto_match_top_anchor(W());
+  const SysIngame* c = match_controller();
+  if (!c) return a;
+  const std::string_view text = tuto_text(t, lang_ko());
+  const std::vector<Box> boxes = scoreboard_boxes(*c, W());
+  // A box moved under may sit over the next one down: look again.
+  for (std::size_t pass = 0; pass < boxes.size(); ++pass)
+    for (const Box& b : boxes)
+      if (measure(a, text).meets(b)) a.y = b.cy + b.h / 2 + kTutoEdgeMargin;
+  return a;
+}
+
 /// The grab text under the planet, kept on the screen, and above the planet
 /// instead when below it would cover the joystick, the shot button, the
 /// scoreboard or the clock.
@@ -435,7 +450,8 @@ void SysTutorial::draw_match() {
     case kTutoFillGauge: {
       const Grab gr = grab();
       const bool lost = gr.me && fge(gr.dist, 2 * gr.range);
-      hint(lost ? TutoText::kGetBall : TutoText::kFillGauge, tuto_match_top_anchor(W()));
+      const TutoText t = lost ? TutoText::kGetBall : TutoText::kFillGauge;
+      hint(t, match_top_anchor(t));
       draw_circles(tuto5success);
       break;
     }
@@ -443,7 +459,7 @@ void SysTutorial::draw_match() {
       draw_circles(tuto5success);
       break;
     case kTutoMakeGoal:
-      hint(TutoText::kMakeGoal, tuto_match_top_anchor(W()));
+      hint(TutoText::kMakeGoal, match_top_anchor(TutoText::kMakeGoal));
       draw_circles(tuto7success);
       break;
     case kTutoScoreboard:

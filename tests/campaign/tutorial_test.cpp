@@ -488,7 +488,9 @@ TEST_F(TutorialTest, ShootingLessonCountsOnlyShotsThatGetAway) {
   shoot_and_check(true);
   EXPECT_EQ(tut().tuto5success, 3);
   EXPECT_EQ(gs().tuto, 7);
-  h.run(1);
+  // Under the clock once the scoreboard is up again.
+  ctrl().set_timer(SysIngame::kScoreboardTimer, -1);
+  h.run(30);
   EXPECT_DOUBLE_EQ(hint_text(en(TutoText::kMakeGoal)).y, 57);
 }
 
@@ -813,6 +815,33 @@ TEST_P(TutorialFit, GrabTextKeepsOnScreenAndOffTheControls) {
       unpin();
     }
   }
+}
+
+// The match's top hints sit under the clock, and under the whole scoreboard
+// while it hangs down after a goal, never over either.
+TEST_P(TutorialFit, TopHintsKeepClearOfTheScoreboardUpOrDown) {
+  struct Step {
+    int tuto;
+    TutoText text;
+  } steps[] = {{kTutoFillGauge, TutoText::kFillGauge}, {kTutoMakeGoal, TutoText::kMakeGoal}};
+  for (const Step& st : steps)
+    for (const bool board_down : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "step " << st.tuto << (board_down ? ", board down" : ""));
+      gs().tuto = st.tuto;
+      ctrl().set_timer(SysIngame::kScoreboardTimer, board_down ? 10000 : -1);
+      pin_ball(700, 625, 30);  // near the planet: the gauge hint, not the one to get the ball
+      h.run(30);
+      ASSERT_DOUBLE_EQ(ctrl().UIy, board_down ? 0 : SysIngame::kBoardHidden);
+      const DrawRecord t = hint_text(tuto_text(st.text, ko()));
+      EXPECT_TRUE(text_inside_screen(t));
+      const auto panels = scoreboard_panels(drawn(DrawRecord::Kind::RoundRect), W());
+      EXPECT_EQ(panels.size(), board_down ? 3u : 2u);
+      for (const DrawRecord& p : panels)
+        EXPECT_FALSE(texts_overlap(t, p)) << "scoreboard panel at x " << p.bx1 << ".." << p.bx2
+                                          << ", y " << p.by1 << ".." << p.by2;
+      if (st.tuto == kTutoMakeGoal) save_shot(board_down ? "step7_board" : "step7");
+      unpin();
+    }
 }
 
 TEST_P(TutorialFit, EveryProgressDigitStandsOutOnItsCircle) {
