@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <map>
@@ -61,14 +63,19 @@ void write(const fs::path& p, const std::string& text) {
 // A dump at frame 400 tells the test that the match is under way; the one
 // after the match is the result. The test stops both copies once both have
 // written it, so neither sees the other leave before its own dump.
-std::string script(const std::string& keys, long long end_frame) {
+// Script lines sorted by frame, as the script reader wants them.
+std::string in_frame_order(const std::string& text) {
   std::multimap<long long, std::string> lines;
-  std::istringstream in("20 key_down Enter\n22 key_up Enter\n" + keys + "400 dump playing.json\n" +
-                        std::to_string(end_frame) + " dump end.json\n");
+  std::istringstream in(text);
   for (std::string l; std::getline(in, l);) lines.emplace(std::stoll(l), l);
   std::string out;
   for (const auto& [frame, l] : lines) out += l + "\n";
   return out;
+}
+
+std::string script(const std::string& keys, long long end_frame) {
+  return in_frame_order("20 key_down Enter\n22 key_up Enter\n" + keys + "400 dump playing.json\n" +
+                        std::to_string(end_frame) + " dump end.json\n");
 }
 
 bool appears(const fs::path& p, std::chrono::milliseconds limit) {
@@ -340,6 +347,221 @@ TEST(Netplay, ASilentPeerHoldsTheMatchWithANoticeUntilItSpeaksAgain) {
   EXPECT_TRUE(h["dialogs_open"].empty());
   EXPECT_EQ(h["netplay"]["refused"], 0);
   EXPECT_TRUE(h["netplay"].contains("last"));
+}
+
+// Listening on the port, as the kernel's socket table has it: asking by
+// connecting would itself be a join.
+bool listening(int port) {
+  char want[8];
+  std::snprintf(want, sizeof want, ":%04X", port);
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    std::ifstream f(table);
+    std::string line;
+    std::getline(f, line);
+    while (std::getline(f, line)) {
+      std::istringstream in(line);
+      std::string slot, local, remote, state;
+      in >> slot >> local >> remote >> state;
+      if (state == "0A" && local.ends_with(want)) return true;
+    }
+  }
+  return false;
+}
+
+// The error a plain connect to the loopback port meets, 0 when it connects.
+int connect_error(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<std::uint16_t>(port));
+  const int err = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 ? 0 : errno;
+  ::close(fd);
+  return err;
+}
+
+// One copy of the game with its script, headless or on the real clock (a
+// headless link screen waits for the peer, so a side that is alone or ready
+// runs no frames of its script there).
+struct Copy {
+  fs::path dir;
+  test::GameProcess game;
+  void start(const fs::path& d, const std::string& role, const std::string& nick,
+             const std::string& planet, const std::string& address, bool headless,
+             const std::string& keys) {
+    dir = d;
+    write(dir / "s.txt", in_frame_order(keys));
+    auto args = side_args(role, nick, planet);
+    args.insert(args.begin() + 6, address);
+    if (!headless) args.erase(args.begin());
+    ASSERT_TRUE(launch(game, dir, args));
+  }
+  nlohmann::json at(const std::string& name) const { return read_json(dir / name); }
+  void stop() {
+    game.signal(SIGTERM);
+    game.wait_for(10s);
+  }
+};
+
+bool has_netplay(const nlohmann::json& j) {
+  return j.contains("netplay");
+}
+
+// The link screens' own controls, all at once on their own ports: back on
+// the host's waiting screen (each back key), READY and CANCEL seen across the
+// link, and the question that leaves a running match, answered no and yes.
+TEST(Netplay, TheLinkScreensBackReadyCancelAndLeaveDoWhatTheySayOnBothSides) {
+  test::TempDir dir;
+  const fs::path root = dir.path();
+
+  // Back, before anyone joined: on the real clock, since a headless host
+  // alone runs no frames.
+  struct Back {
+    const char* key;
+    int port;
+    Copy host;
+  } backs[] = {{"Escape", free_port(), {}}, {"Backspace", free_port(), {}}};
+  for (Back& b : backs)
+    b.host.start(root / ("back_" + std::string(b.key)), "--host", "Alpha", "0",
+                 std::to_string(b.port), false,
+                 "30 dump waiting.json\n120 key_down " + std::string(b.key) + "\n122 key_up " +
+                     b.key + "\n180 dump back.json\n3600 quit\n");
+
+  // READY and CANCEL, on the real clock too (a ready side waits headless):
+  // 90 frames between a press and the other side's dump.
+  const int ready_port = free_port();
+  Copy rhost, rguest;
+  rhost.start(root / "ready_host", "--host", "Alpha", "0", std::to_string(ready_port), false,
+              "120 dump 1.json\n240 dump 2.json\n270 key_down Enter\n272 key_up Enter\n"
+              "360 dump 3.json\n480 dump 4.json\n3600 quit\n");
+  rguest.start(root / "ready_guest", "--join", "Bravo", "3",
+               "127.0.0.1:" + std::to_string(ready_port), false,
+               "30 key_down Enter\n32 key_up Enter\n120 dump 1.json\n150 key_down Enter\n"
+               "152 key_up Enter\n240 dump 2.json\n360 dump 3.json\n390 key_down Enter\n"
+               "392 key_up Enter\n480 dump 4.json\n3600 quit\n");
+
+  // Leaving a running match: headless, both ready at once; the host asks at
+  // 410 and says no, asks again at 700 and says yes.
+  const int leave_port = free_port();
+  Copy lhost, lguest;
+  const std::string dumps = "400 dump a.json\n420 dump q.json\n600 dump b.json\n800 dump c.json\n";
+  lhost.start(root / "leave_host", "--host", "Alpha", "0", std::to_string(leave_port), true,
+              "20 key_down Enter\n22 key_up Enter\n" + dumps +
+                  "410 key_down Escape\n412 key_up Escape\n450 answer no\n"
+                  "700 key_down Escape\n702 key_up Escape\n720 answer yes\n900 quit\n");
+  lguest.start(root / "leave_guest", "--join", "Bravo", "3",
+               "127.0.0.1:" + std::to_string(leave_port), true,
+               "20 key_down Enter\n22 key_up Enter\n" + dumps + "900 quit\n");
+
+  // 90 frames before the key: each host is still waiting now.
+  for (Back& b : backs) {
+    SCOPED_TRACE(b.key);
+    ASSERT_TRUE(appears(b.host.dir / "waiting.json", 30s)) << b.host.game.err_text();
+    EXPECT_TRUE(listening(b.port));
+  }
+  for (Back& b : backs) {
+    SCOPED_TRACE(b.key);
+    ASSERT_TRUE(appears(b.host.dir / "back.json", 30s)) << b.host.game.err_text();
+    const auto w = b.host.at("waiting.json");
+    EXPECT_EQ(w["room"], "rm_bt_server");
+    ASSERT_TRUE(has_netplay(w));
+    EXPECT_EQ(w["netplay"]["peer_nick"], "");
+    const auto j = b.host.at("back.json");
+    EXPECT_EQ(j["room"], "rm_lobby");
+    EXPECT_FALSE(has_netplay(j)) << j.dump();
+    EXPECT_TRUE(j["messages"].empty()) << j["messages"].dump();
+    // The game still runs, and nothing listens where it waited.
+    EXPECT_FALSE(listening(b.port));
+    EXPECT_EQ(connect_error(b.port), ECONNREFUSED);
+    b.host.stop();
+  }
+
+  {
+    SCOPED_TRACE("ready");
+    ASSERT_TRUE(appears(rhost.dir / "4.json", 60s)) << rhost.game.err_text();
+    ASSERT_TRUE(appears(rguest.dir / "4.json", 30s)) << rguest.game.err_text();
+    rhost.stop();
+    rguest.stop();
+    // Each step as the host and the guest see it: own ready, the other's,
+    // and the screen still the link screen until both were ready.
+    struct Step {
+      const char* dump;
+      bool host_ready, guest_ready;
+    } steps[] = {{"1.json", false, true}, {"2.json", false, false}, {"3.json", true, false}};
+    for (const Step& s : steps) {
+      SCOPED_TRACE(s.dump);
+      const auto h = rhost.at(s.dump), g = rguest.at(s.dump);
+      ASSERT_TRUE(has_netplay(h) && has_netplay(g)) << h.dump() << g.dump();
+      EXPECT_EQ(h["room"], "rm_bt_server");
+      EXPECT_EQ(g["room"], "rm_bt_client");
+      EXPECT_EQ(h["netplay"]["peer_nick"], "Bravo");
+      EXPECT_EQ(g["netplay"]["peer_nick"], "Alpha");
+      EXPECT_EQ(h["netplay"]["ready"], s.host_ready);
+      EXPECT_EQ(h["netplay"]["peer_ready"], s.guest_ready);
+      EXPECT_EQ(g["netplay"]["ready"], s.guest_ready);
+      EXPECT_EQ(g["netplay"]["peer_ready"], s.host_ready);
+      EXPECT_EQ(h["netplay"]["phase"], "lobby");
+      EXPECT_EQ(g["netplay"]["phase"], "lobby");
+    }
+    for (const Copy* c : {&rhost, &rguest}) {
+      const auto j = c->at("4.json");
+      EXPECT_EQ(j["room"], "rm_ingame") << c->dir;
+      EXPECT_EQ(j["netplay"]["phase"], "match") << c->dir;
+      EXPECT_GT(j["netplay"]["match_frame"].get<long long>(), 0) << c->dir;
+      EXPECT_TRUE(j["messages"].empty()) << c->dir << j["messages"].dump();
+    }
+  }
+
+  {
+    SCOPED_TRACE("leave");
+    ASSERT_TRUE(appears(lhost.dir / "c.json", 60s)) << lhost.game.err_text();
+    ASSERT_TRUE(appears(lguest.dir / "c.json", 30s)) << lguest.game.err_text();
+    EXPECT_EQ(lhost.game.wait_for(30s), 0) << lhost.game.err_text();
+    EXPECT_EQ(lguest.game.wait_for(30s), 0) << lguest.game.err_text();
+    const std::string leave(kLinkTexts.net_leave.en);
+    const auto hq = lhost.at("q.json"), gq = lguest.at("q.json");
+    // Only the one who pressed is asked; the other plays on.
+    EXPECT_EQ(hq["dialogs_open"], nlohmann::json::array({{{"kind", "question"}, {"text", leave}}}));
+    EXPECT_TRUE(gq["dialogs_open"].empty()) << gq.dump();
+    for (const Copy* c : {&lhost, &lguest}) {
+      SCOPED_TRACE(c->dir.filename().string());
+      const auto a = c->at("a.json"), q = c->at("q.json"), b = c->at("b.json");
+      for (const auto* j : {&a, &q, &b}) {
+        ASSERT_TRUE(has_netplay(*j)) << j->dump();
+        const auto& n = (*j)["netplay"];
+        EXPECT_EQ((*j)["room"], "rm_ingame");
+        EXPECT_EQ(n["phase"], "match");
+        EXPECT_EQ(n["refused"], 0);
+        EXPECT_FALSE(n["held"].get<bool>());
+        // Every frame but the last `delay` compared with the peer and equal.
+        EXPECT_GE(n["checks_matched"].get<long long>(),
+                  n["match_frame"].get<long long>() - n["delay"].get<long long>());
+      }
+      // The question and the no held nothing up: a match frame every frame.
+      EXPECT_EQ(q["netplay"]["match_frame"].get<long long>() -
+                    a["netplay"]["match_frame"].get<long long>(),
+                20);
+      EXPECT_EQ(b["netplay"]["match_frame"].get<long long>() -
+                    a["netplay"]["match_frame"].get<long long>(),
+                200);
+      EXPECT_TRUE(b["dialogs_open"].empty()) << b.dump();
+    }
+    EXPECT_EQ(lhost.at("b.json")["messages"], nlohmann::json::array({leave}));
+    EXPECT_TRUE(lguest.at("b.json")["messages"].empty());
+
+    // Yes: the leaver is in the lobby with the link closed, the other side
+    // on the link object's screen with the lost-link message.
+    const auto hc = lhost.at("c.json"), gc = lguest.at("c.json");
+    EXPECT_EQ(hc["room"], "rm_lobby");
+    EXPECT_FALSE(has_netplay(hc));
+    EXPECT_EQ(hc["messages"], nlohmann::json::array({leave, leave}));
+    EXPECT_EQ(gc["room"], "rm_bt_set");
+    EXPECT_FALSE(has_netplay(gc));
+    EXPECT_EQ(gc["messages"], nlohmann::json::array({std::string(kBtDisconnected)}));
+    EXPECT_EQ(
+        gc["dialogs_open"],
+        nlohmann::json::array({{{"kind", "message"}, {"text", std::string(kBtDisconnected)}}}));
+  }
 }
 
 // This test as the guest, through the real link layer.
