@@ -1,7 +1,8 @@
 // Head-to-head over the link with real copies of the game on loopback: a
 // whole match played in step, the same through a slow and jittery relay, a
-// cut link, a peer that falls silent, and a peer that lies or breaks the
-// protocol (this test itself, speaking through the real link layer).
+// cut link, a peer that falls silent, the link screens' own controls, and a
+// peer that lies or breaks the protocol (this test itself, speaking through
+// the real link layer).
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -470,7 +471,7 @@ TEST(Netplay, TheLinkScreensBackReadyCancelAndLeaveDoWhatTheySayOnBothSides) {
     EXPECT_EQ(j["room"], "rm_lobby");
     EXPECT_FALSE(has_netplay(j)) << j.dump();
     EXPECT_TRUE(j["messages"].empty()) << j["messages"].dump();
-    // The game still runs, and nothing listens where it waited.
+    // Long before its quit line, nothing listens where it waited.
     EXPECT_FALSE(listening(b.port));
     EXPECT_EQ(connect_error(b.port), ECONNREFUSED);
     b.host.stop();
