@@ -87,7 +87,16 @@ void SysNetplay::detach() {
 
 void SysNetplay::on_destroy() {
   if (held) resume();
+  withdraw_leave_question();
   detach();
+}
+
+// A match that ended (or a link that went) while "Leave the match?" was open
+// leaves nothing to leave: the question goes with it.
+void SysNetplay::withdraw_leave_question() {
+  if (leave_question_ != 0 && Engine::exists())
+    engine().dialogs().withdraw_question(leave_question_);
+  leave_question_ = 0;
 }
 
 SysNetplay::~SysNetplay() {
@@ -360,6 +369,7 @@ void SysNetplay::start_match(const net::Start& s) {
 
 void SysNetplay::end_match() {
   if (held) resume();
+  withdraw_leave_question();
   phase = Phase::kLobby;
   for (ParPlayer* p : engine().all<ParPlayer>()) p->cmd.reset();
 }

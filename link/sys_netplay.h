@@ -86,6 +86,7 @@ class SysNetplay : public Object {
   void send(const net::Message& m);
   void start_match(const net::Start& s);
   void end_match();
+  void withdraw_leave_question();
   void compare(std::uint32_t frame);
   void desync(std::uint32_t frame, bool tell_peer);
   void hold();

@@ -149,6 +149,16 @@ bool Dialogs::close_message(int handle) {
   return false;
 }
 
+bool Dialogs::withdraw_question(int handle) {
+  for (std::size_t i = 0; i < open_.size(); ++i) {
+    if (open_[i].handle == handle && open_[i].kind == Dialog::Kind::Question) {
+      close(i, 0, {});
+      return true;
+    }
+  }
+  return false;
+}
+
 void Dialogs::close(std::size_t i, int status, std::string text) {
   AsyncEvent e;
   e.kind = AsyncEvent::Kind::Dialog;

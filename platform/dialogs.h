@@ -46,6 +46,9 @@ class Dialogs {
   /// Closes the message with this handle, as if it was dismissed, when it is
   /// still open (a notice whose reason went away); false otherwise.
   bool close_message(int handle);
+  /// Closes the question with this handle, answered no, when it is still
+  /// open (what it asked about is over); false otherwise.
+  bool withdraw_question(int handle);
 
   /// Feeds this frame's input to the topmost dialog (touch on its buttons,
   /// typed text, Backspace, Enter, Escape). Screen size W x H.

@@ -565,6 +565,39 @@ TEST(Netplay, TheLinkScreensBackReadyCancelAndLeaveDoWhatTheySayOnBothSides) {
   }
 }
 
+// "Leave the match?" still open when the match is over, by a lost link or
+// by the final whistle, goes with the match: nothing is left to leave.
+TEST(Netplay, ALeaveQuestionStillOpenWhenTheMatchEndsGoesWithIt) {
+  test::TempDir dir;
+  const std::string ready = "20 key_down Enter\n22 key_up Enter\n";
+  const std::string ask = "key_down Escape\n";
+  struct Case {
+    const char* name;
+    std::string host_keys, guest_keys;
+    const char* guest_room;  // where the guest is when it dumps
+  } cases[] = {
+      {"lost link", ready + "420 quit\n", ready + "400 " + ask + "500 dump a.json\n600 quit\n",
+       "rm_bt_set"},
+      {"final whistle", ready + "8600 quit\n",
+       ready + "6900 " + ask + "8400 dump a.json\n8450 quit\n", "rm_bt_client"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int port = free_port();
+    Copy host, guest;
+    host.start(dir.path() / c.name / "host", "--host", "Alpha", "0", std::to_string(port), true,
+               c.host_keys);
+    guest.start(dir.path() / c.name / "guest", "--join", "Bravo", "3",
+                "127.0.0.1:" + std::to_string(port), true, c.guest_keys);
+    ASSERT_TRUE(appears(guest.dir / "a.json", 120s)) << guest.game.err_text();
+    host.stop();
+    guest.stop();
+    const auto a = guest.at("a.json");
+    EXPECT_EQ(a["room"], c.guest_room);
+    for (const auto& d : a["dialogs_open"]) EXPECT_NE(d["kind"], "question") << a.dump();
+  }
+}
+
 // This test as the guest, through the real link layer.
 class FakeGuest {
  public:
