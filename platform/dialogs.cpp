@@ -139,24 +139,22 @@ int Dialogs::text_entry(const std::string& prompt, const std::string& default_te
   return open_dialog({Dialog::Kind::TextEntry, 0, prompt, default_text, korean});
 }
 
-bool Dialogs::close_message(int handle) {
+bool Dialogs::close_open(int handle, Dialog::Kind kind, int status) {
   for (std::size_t i = 0; i < open_.size(); ++i) {
-    if (open_[i].handle == handle && open_[i].kind == Dialog::Kind::Message) {
-      close(i, 1, {});
+    if (open_[i].handle == handle && open_[i].kind == kind) {
+      close(i, status, {});
       return true;
     }
   }
   return false;
 }
 
+bool Dialogs::close_message(int handle) {
+  return close_open(handle, Dialog::Kind::Message, 1);
+}
+
 bool Dialogs::withdraw_question(int handle) {
-  for (std::size_t i = 0; i < open_.size(); ++i) {
-    if (open_[i].handle == handle && open_[i].kind == Dialog::Kind::Question) {
-      close(i, 0, {});
-      return true;
-    }
-  }
-  return false;
+  return close_open(handle, Dialog::Kind::Question, 0);
 }
 
 void Dialogs::close(std::size_t i, int status, std::string text) {

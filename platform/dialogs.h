@@ -63,6 +63,8 @@ class Dialogs {
  private:
   int open_dialog(Dialog d);
   void close(std::size_t i, int status, std::string text);
+  /// Closes the open dialog of this handle and kind with `status`, if any.
+  bool close_open(int handle, Dialog::Kind kind, int status);
   std::deque<Dialog> open_;
   std::vector<std::string> shown_;
   std::vector<AsyncEvent> answers_;

@@ -576,10 +576,9 @@ TEST(Netplay, ALeaveQuestionStillOpenWhenTheMatchEndsGoesWithIt) {
     std::string host_keys, guest_keys;
     const char* guest_room;  // where the guest is when it dumps
   } cases[] = {
-      {"lost link", ready + "420 quit\n", ready + "400 " + ask + "500 dump a.json\n600 quit\n",
-       "rm_bt_set"},
-      {"final whistle", ready + "8600 quit\n",
-       ready + "6900 " + ask + "8400 dump a.json\n8450 quit\n", "rm_bt_client"},
+      // The two sides' frames agree only to a few, so each step leaves room.
+      {"lost link", ready + "600 quit\n", ready + "400 " + ask + "800 dump a.json\n", "rm_bt_set"},
+      {"final whistle", ready, ready + "6900 " + ask + "8400 dump a.json\n", "rm_bt_client"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
