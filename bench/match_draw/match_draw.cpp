@@ -3,12 +3,8 @@
 // (Fancy board down, minimap, both name tags, a shot gauge). The same frame
 // without rasterising shows what the logic and the draw calls alone cost.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
+#include "bench/common/scratch_game.h"
 #include "match/display.h"
 #include "match/par_player.h"
 #include "match/pause.h"
@@ -25,32 +21,14 @@ namespace {
 using namespace ok;
 
 void run(benchmark::State& st, bool rasterize, int style) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("orbitkick-bench-match-draw-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  files::set_save_dir(dir);
-  reset_game_state();
-  set_real_tolerance(0.001);
+  const ok::bench::ScratchGame scratch("match-draw");
   GameState& g = gs();
-  g.nick = "BENCH";
   g.planet = 6;
-  g.tuto = 13;
-  g.defw = 800;
-  g.defh = 450;
   g.UIstyle = style;
   {
     Engine e;
-    e.device().set_virtual_clock(true);
-    GfxConfig gc;
-    gc.asset_dir = MATCH_DRAW_ASSETS;
-    std::string err;
-    if (!e.gfx().init(gc, &err)) {
-      st.SkipWithError(err.c_str());
-      return;
-    }
-    e.audio().init(gc.asset_dir, false);
+    if (!ok::bench::start_drawing(e, MATCH_DRAW_ASSETS, st)) return;
+    e.audio().init(MATCH_DRAW_ASSETS, false);
     install_match_display();
     match_hooks().create_controls = [](const ControlPositions& cp) {
       create_touch_controls(cp);
@@ -72,7 +50,6 @@ void run(benchmark::State& st, bool rasterize, int style) {
     }
     st.counters["board_down"] = feq(c.UIy, 0) ? 1 : 0;
   }
-  std::filesystem::remove_all(dir);
 }
 
 void BM_MatchFrameFancyRasterised(benchmark::State& st) {

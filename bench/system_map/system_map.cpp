@@ -11,17 +11,9 @@
 // plain factor until the view rests: "Window" runs time that, against Low in
 // the same window.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
+#include "bench/common/scratch_game.h"
 #include "campaign/system_select.h"
-#include "platform/engine.h"
-#include "platform/files.h"
-#include "platform/reals.h"
-#include "state/game_state.h"
 
 namespace {
 
@@ -33,35 +25,17 @@ using namespace ok;
 /// `window`: drawn into a window by SDL's software renderer, not headless.
 void SystemScreenFrame(benchmark::State& st, double aa, int out_w, int out_h, bool keep = true,
                        bool pan = false, bool window = false) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("orbitkick-bench-system-map-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  files::set_save_dir(dir);
-  reset_game_state();
-  set_real_tolerance(0.001);
-  GameState& g = gs();
-  g.nick = "BENCH";
-  g.tuto = 13;
-  g.defw = 800;
-  g.defh = 450;
-  g.aa = aa;
+  const ok::bench::ScratchGame scratch("system-map");
+  gs().aa = aa;
   {
     Engine e;
-    e.device().set_virtual_clock(true);
-    GfxConfig gc;
-    gc.asset_dir = SYSTEM_MAP_ASSETS;
-    if (window) {
+    const bool drawing = ok::bench::start_drawing(e, SYSTEM_MAP_ASSETS, st, [&](GfxConfig& gc) {
+      if (!window) return;
       gc.headless = false;
       gc.renderer = RendererPref::Software;
       gc.window.w = out_w, gc.window.h = out_h;
-    }
-    std::string err;
-    if (!e.gfx().init(gc, &err)) {
-      st.SkipWithError(err.c_str());
-      return;
-    }
+    });
+    if (!drawing) return;
     RoomDef def;
     def.name = "rm_system";
     def.create = [] { engine().create<SysSystem>(0, 0); };
@@ -88,7 +62,6 @@ void SystemScreenFrame(benchmark::State& st, double aa, int out_w, int out_h, bo
     st.counters["zoom"] = s.zoom_ratio;
     st.counters["redrawn"] = double(e.gfx().layers_drawn() - drawn) / double(st.iterations());
   }
-  std::filesystem::remove_all(dir);
 }
 
 BENCHMARK_CAPTURE(SystemScreenFrame, AaLow_800x450, 0.0, 800, 450)->Unit(benchmark::kMillisecond);
