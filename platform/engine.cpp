@@ -252,13 +252,10 @@ void Engine::apply_input() {
         break;
       case K::PadAdded:
       case K::PadRemoved:
-        // Both records count the pads: a dialog shows its on-screen
-        // keyboard, and a match hears of a pad lost while a dialog is open.
-        dialog_input.apply(e);
-        input_.apply(e);
-        break;
       case K::KeyUp:
-        // A key let go reaches both records: one pressed to close a dialog is
+        // Both records hear these. They count the pads: a dialog shows its
+        // on-screen keyboard, and a match hears of a pad lost while a dialog
+        // is open. A key let go reaches both: one pressed to close a dialog is
         // released after it closed, and the next dialog must see it pressed anew.
         dialog_input.apply(e);
         input_.apply(e);

@@ -367,6 +367,8 @@ bool Gfx::init(const GfxConfig& cfg, std::string* error) {
       shutdown();
       return false;
     }
+    SDL_RendererInfo info{};
+    I.soft_window = SDL_GetRendererInfo(I.ren, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     SDL_RenderSetLogicalSize(I.ren, I.w, I.h);
     SDL_SetRenderDrawBlendMode(I.ren, SDL_BLENDMODE_BLEND);
   }
@@ -383,8 +385,7 @@ void Gfx::shutdown() {
     if (s.surf) SDL_FreeSurface(s.surf);
   I.sprites.clear();
   I.sprite_ids.clear();
-  for (auto& [id, img] : I.images)
-    if (img.surf) SDL_FreeSurface(img.surf);
+  for (auto& [id, img] : I.images) I.release_image(img);
   I.images.clear();
   if (I.decoded.surf) SDL_FreeSurface(I.decoded.surf);
   I.decoded = {};
@@ -518,10 +519,7 @@ void Gfx::hand_over(Gfx& to) {
   // renderer, which goes along); run-time images belong to the game that
   // loaded them, so the next one numbers its own from 1 again.
   auto& I = *impl_;
-  for (auto& [id, img] : I.images) {
-    if (img.tex) I.destroy_texture(img.tex);
-    if (img.surf) SDL_FreeSurface(img.surf);
-  }
+  for (auto& [id, img] : I.images) I.release_image(img);
   I.images.clear();
   I.next_image = 1;
   std::swap(impl_, to.impl_);
@@ -921,7 +919,7 @@ void Gfx::draw_layer(int factor, const std::function<void()>& draw) {
   // feathered edges at factor 1 until the view rests. Headless and GPU
   // renderers draw the fine one every time.
   const bool changed = I.probe_bytes != I.last_probe;
-  const bool moving = changed && I.last_changed && I.win && I.chosen.driver == "software";
+  const bool moving = changed && I.last_changed && I.soft_window;
   I.last_changed = changed;
   if (changed) I.last_probe = I.probe_bytes;
   if (moving) {

@@ -23,8 +23,7 @@ constexpr double kFitMinPixels = 1280.0 * 720;
 bool Gfx::Impl::fits_in_window(const detail::GfxImage& im, double k) const {
   if (!win || !ren || !im.surf || probing || layer_on || std::fabs(k - 1) < 1e-9 || !(k > 0))
     return false;
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(ren, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) return false;
+  if (!soft_window) return false;
   const double px = std::round(im.surf->w * k) * std::round(im.surf->h * k);
   return double(im.surf->w) * im.surf->h >= kFitMinPixels && px * 4 <= kFitBudgetBytes;
 }
@@ -115,8 +114,7 @@ SDL_Texture* Gfx::Impl::fitted_piece(SDL_Surface* surf, SDL_Texture* tex, const 
   // The output size, cut to whole pixels as the renderer cuts it.
   const int n = static_cast<int>(dst.w * rsx), m = static_cast<int>(dst.h * rsy);
   if (n <= 0 || m <= 0 || (n == src.w && m == src.h) || n > 4096 || m > 4096) return nullptr;
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(ren, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE)) return nullptr;
+  if (!soft_window) return nullptr;
   const auto key = std::make_tuple(tex, src.x, src.y, src.w, src.h, n, m, filter);
   auto it = fit_pieces.find(key);
   if (it == fit_pieces.end()) {

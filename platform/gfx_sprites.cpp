@@ -362,10 +362,16 @@ void Gfx::free_image(ImageId img) {
   auto& I = *impl_;
   auto it = I.images.find(img);
   if (it == I.images.end()) return;
-  if (it->second.tex) I.destroy_texture(it->second.tex);
-  if (it->second.fit) I.destroy_texture(it->second.fit);
-  if (it->second.surf) SDL_FreeSurface(it->second.surf);
+  I.release_image(it->second);
   I.images.erase(it);
+}
+
+void Gfx::Impl::release_image(detail::GfxImage& im) {
+  if (im.tex) destroy_texture(im.tex);
+  if (im.fit) destroy_texture(im.fit);
+  if (im.surf) SDL_FreeSurface(im.surf);
+  im.tex = im.fit = nullptr;
+  im.surf = nullptr;
 }
 
 bool Gfx::image_loaded(ImageId img) const {

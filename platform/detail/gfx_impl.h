@@ -115,6 +115,7 @@ struct Gfx::Impl {
   SDL_Window* win = nullptr;
   SDL_Renderer* ren = nullptr;
   RendererChoice chosen;          ///< what draws the window, and why
+  bool soft_window = false;       ///< that is SDL's software renderer
   SDL_Surface* target = nullptr;  ///< headless drawing surface
   SDL_Surface* kept = nullptr;    ///< desktop: the last frame read back
   bool keep_frames = false;
@@ -274,6 +275,8 @@ struct Gfx::Impl {
   SDL_Surface* sprite_surface(detail::GfxSprite& s);
   /// The same for an image; null (drawn as nothing) when it fails.
   SDL_Surface* image_surface(detail::GfxImage& im);
+  /// Lets go of an image's textures (its scaled copy too) and pixels.
+  void release_image(detail::GfxImage& im);
   void read_manifest();
   /// Copies the frame piece src to the screen rectangle (x, y, w, h).
   /// A sprite's copy passes its surface, so a window can keep the piece scaled.
