@@ -175,7 +175,7 @@ std::string read_link_and_sets(const Cli& c, bool hosting, StartOptions& so) {
   }
   // The fields are set when the run goes straight to a room; the normal start
   // loads the save files later and would quietly overwrite them.
-  if (!so.sets.empty() && so.room.empty() && c.room.empty())
+  if (!so.sets.empty() && so.room.empty())
     return "--set applies when a room starts; name one with --room (for example --room rm_lobby)";
   return "";
 }

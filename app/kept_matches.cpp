@@ -101,12 +101,6 @@ fs::path keep_clip_file(const fs::path& dir, const std::string& text) {
   return write_next(dir, "clip", text);
 }
 
-std::vector<fs::path> kept_matches(const fs::path& dir) {
-  std::vector<fs::path> out;
-  for (auto& [n, p] : numbered(dir, "match")) out.push_back(p);
-  return out;
-}
-
 MatchKeeper::MatchKeeper(fs::path dir, RecordedStart start)
     : dir_(std::move(dir)), start_(std::move(start)) {}
 
@@ -128,9 +122,7 @@ void MatchKeeper::frame_done(long long frame, bool in_match) {
   if (in_match && from_ == 0) from_ = frame + 1;
   if (in_match || from_ == 0) return;
   // The match room ended with this frame: the recording ends here too.
-  const StateDigest d = state_digest();
-  write(frame, std::to_string(frame) + " quit\n" + format_fields(d.fields) + "\n" +
-                   format_check(frame, d.checksum, d.digests) + "\n");
+  write(frame, closing_lines(frame));
 }
 
 void MatchKeeper::finish(long long frame) {

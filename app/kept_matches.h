@@ -35,8 +35,6 @@ std::vector<std::pair<std::string, std::string>> save_files_now(
 std::filesystem::path keep_match_file(const std::filesystem::path& dir, const std::string& text);
 /// Writes a clip ("clip-N.rec") next to the kept matches; its path, or empty.
 std::filesystem::path keep_clip_file(const std::filesystem::path& dir, const std::string& text);
-/// The kept matches in `dir`, oldest first.
-std::vector<std::filesystem::path> kept_matches(const std::filesystem::path& dir);
 
 /// Collects a run's recording and writes each match of it out when the
 /// match room ends (result, rematch, abandon) or the run does.

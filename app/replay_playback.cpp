@@ -115,9 +115,4 @@ void Playback::step(bool show) {
   eng_->run_frame();
 }
 
-void Playback::run_to(long long frame) {
-  while (!ended() && eng_->frame() + 1 < frame) step(false);
-  if (!ended() && eng_->frame() < frame) step(true);
-}
-
 }  // namespace ok

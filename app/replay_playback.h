@@ -40,8 +40,6 @@ class Playback {
   bool diverged() const;
   /// Runs one frame, rasterised when `show`.
   void step(bool show);
-  /// Runs undrawn up to the frame before `frame`, then `frame` drawn.
-  void run_to(long long frame);
 
  private:
   std::unique_ptr<Context> ctx_;

@@ -113,6 +113,8 @@ bool Viewer::start_over(long long at, std::string* err) {
   p_ = std::make_unique<Playback>(rec_, setup_.gfx, settings_, &window_, err);
   if (!p_->ok()) return false;
   p_->eng().set_over_hook([this](Gfx& g) {
+    // Frames run undrawn (seeking, the skipped ones at speed) need no bar.
+    if (!g.rasterize()) return;
     panel_.now = p_->frame();
     panel_.compact = strip_will_do();
     draw_replay_panel(g, panel_);
@@ -279,11 +281,8 @@ void Viewer::show_panel() {
 void Viewer::save_clip() {
   const long long now = p_->frame();
   const long long start = std::max(panel_.from, now - kClipFrames + 1);
-  const StateDigest d = state_digest();
-  const std::string closing = std::to_string(now) + " quit\n" + format_fields(d.fields) + "\n" +
-                              format_check(now, d.checksum, d.digests) + "\n";
   const fs::path path =
-      keep_clip_file(replays_dir(setup_.save_dir), cut_clip(text_, start, now, closing));
+      keep_clip_file(replays_dir(setup_.save_dir), cut_clip(text_, start, now, closing_lines(now)));
   if (path.empty()) {
     std::fprintf(stderr, "orbitkick: cannot save the clip: %s\n", files::last_error().c_str());
     say(std::string(tr(kReplayTexts.clip_failed)));

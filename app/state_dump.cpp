@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/script.h"
 #include "link/sys_netplay.h"
 #include "platform/context.h"
 #include "platform/engine.h"
@@ -94,6 +95,12 @@ StateDigest state_digest() {
     }
   }
   return d;
+}
+
+std::string closing_lines(long long frame) {
+  const StateDigest d = state_digest();
+  return std::to_string(frame) + " quit\n" + format_fields(d.fields) + "\n" +
+         format_check(frame, d.checksum, d.digests) + "\n";
 }
 
 bool write_state_dump(const std::filesystem::path& file) {

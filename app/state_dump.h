@@ -26,6 +26,9 @@ struct StateDigest {
   std::string digests;
 };
 StateDigest state_digest();
+/// How a recording that stops at `frame` ends: "quit", then the field list
+/// and the check of the state as it is now.
+std::string closing_lines(long long frame);
 
 /// The match supplies its bodies (name, x, y, velocity) while it runs.
 void set_bodies_provider(std::function<nlohmann::json()> provider);

@@ -144,11 +144,14 @@ std::string SysResult::payout_text(std::uint64_t shown) const {
   return lang_analysis + "#     " + commadraw(shown) + " " + lang_got;
 }
 
+std::string SysResult::final_payout_text() const {
+  return payout_text(static_cast<std::uint64_t>(std::max(0.0, std::floor(gs().reward))));
+}
+
 double SysResult::payout_scale() const {
   Gfx& g = engine().gfx();
   g.set_font(text_font());
-  const double reward = std::max(0.0, std::floor(gs().reward));
-  const double width = g.text_width(payout_text(static_cast<std::uint64_t>(reward)), kPayoutScale);
+  const double width = g.text_width(final_payout_text(), kPayoutScale);
   // On displays narrower than 16:9 a long line would run under the buttons:
   // it shrinks to the room left of them, sized by the final count so it
   // does not change while counting.
@@ -186,13 +189,14 @@ void SysResult::on_draw() {
 
   if (feq(ralp, kBannerTop)) analysisalp = approach(analysisalp, kFadeStep, 1);
   const double la = clamp01(analysisalp);
+  double scale = kPayoutScale;
   if (fgt(la, 0)) {
     g.set_color(kWhite);
     g.set_alpha(la);
     g.set_halign(HAlign::Left);
     g.set_valign(VAlign::Bottom);
     const auto shown = static_cast<std::uint64_t>(std::max(0.0, std::floor(rdraw)));
-    const double scale = payout_scale();
+    scale = payout_scale();
     // The five spaces leave room for the Meteor icon drawn under them.
     g.draw_text(o.x + 24, o.y + h - 24, payout_text(shown), scale, scale);
     const int money = g.sprite("spr_money");
@@ -206,7 +210,7 @@ void SysResult::on_draw() {
   if (feq(ralp, kBannerTop)) balp = approach(balp, kFadeStep, kBadgeTop);
   draw_badges(o.x, o.y);
   draw_buttons(o.x, o.y);
-  draw_watch_hint(o.x, o.y);
+  draw_watch_hint(o.x, o.y, scale);
 
   g.set_alpha(1);
   draw_currency_line(o.x, o.y);
@@ -251,7 +255,7 @@ void SysResult::draw_badges(double ox, double oy) {
 }
 
 // A key, not a button, so none of the four buttons moves; it sits above them.
-void SysResult::draw_watch_hint(double ox, double oy) {
+void SysResult::draw_watch_hint(double ox, double oy, double payout_size) {
   const double a = clamp01(analysisalp - 0.25);
   if (!fgt(a, 0) || engine().device().watchable_replay.empty()) return;
   Gfx& g = engine().gfx();
@@ -270,11 +274,9 @@ void SysResult::draw_watch_hint(double ox, double oy) {
   double y2 = right.cy - right.h / 2 - kPayoutGap;
   // Where the analysis and payout lines reach under it (a display narrower
   // than 16:9), it goes up over them.
-  const double ps = payout_scale();
-  const std::string payout = payout_text(static_cast<std::uint64_t>(std::floor(gs().reward)));
-  const double px2 = 24 + g.text_width(payout, ps);
-  const double py1 = gs().defh - 24 - g.text_height(payout, ps);
-  g.set_font(text_font());
+  const std::string payout = final_payout_text();
+  const double px2 = 24 + g.text_width(payout, payout_size);
+  const double py1 = gs().defh - 24 - g.text_height(payout, payout_size);
   if (fgt(px2 + kPayoutGap, x2 - g.text_width(t, scale))) y2 = std::min(y2, py1 - kPayoutGap);
   g.draw_text(ox + x2, oy + y2, t, scale, scale);
   g.set_alpha(1);

@@ -65,6 +65,8 @@ class SysResult : public Object {
   void skip();
   /// The analysis line and the payout line with `shown` Meteor.
   std::string payout_text(std::uint64_t shown) const;
+  /// The same once counted up in full: what the layout is sized by.
+  std::string final_payout_text() const;
   /// Text size of those lines: half size, or less where the buttons leave less room.
   double payout_scale() const;
   /// What button i does (the rematch stays put at the tutorial's result step).
@@ -87,7 +89,9 @@ class SysResult : public Object {
   void rematch();
   void draw_badges(double ox, double oy);
   void draw_buttons(double ox, double oy);
-  void draw_watch_hint(double ox, double oy);
+  /// Above the buttons, or over the payout lines (drawn at `payout_size`)
+  /// where they reach under it.
+  void draw_watch_hint(double ox, double oy, double payout_size);
 };
 
 /// Fills the result room on entry.

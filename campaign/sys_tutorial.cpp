@@ -113,12 +113,13 @@ TutoAnchor match_top_anchor(TutoText t) {
   TutoAnchor a = tuto_match_top_anchor(W());
   const SysIngame* c = match_controller();
   if (!c) return a;
-  const std::string_view text = tuto_text(t, lang_ko());
+  const TutoRect r = measure(a, tuto_text(t, lang_ko()));
+  const double tw = r.x2 - r.x1, th = r.y2 - r.y1;
   const std::vector<Box> boxes = scoreboard_boxes(*c, W());
   // A box moved under may sit over the next one down: look again.
   for (std::size_t pass = 0; pass < boxes.size(); ++pass)
     for (const Box& b : boxes)
-      if (measure(a, text).meets(b)) a.y = b.cy + b.h / 2 + kTutoEdgeMargin;
+      if (tuto_text_rect(a, tw, th).meets(b)) a.y = b.cy + b.h / 2 + kTutoEdgeMargin;
   return a;
 }
 
@@ -139,8 +140,9 @@ TutoAnchor grab_anchor(double sx, double sy, std::string_view t) {
       b.h += 2 * kTutoEdgeMargin;
       keep_off.push_back(b);
     }
+  // Every place tried has the same size of text: measured once, above.
   auto clear = [&](const TutoAnchor& a) {
-    const TutoRect b = measure(a, t);
+    const TutoRect b = tuto_text_rect(a, tw, th);
     if (b.y1 < kTutoEdgeMargin || b.y2 > H() - kTutoEdgeMargin) return false;
     return std::none_of(keep_off.begin(), keep_off.end(), [&](const Box& k) { return b.meets(k); });
   };
@@ -437,8 +439,8 @@ void SysTutorial::draw_match() {
       const int left = 3 * r - tuto3time;
       const int seconds = left > 0 ? (left + r - 1) / r : 0;
       const View& v = engine().view();
-      text(grab_anchor(gr.me->x - v.x, gr.me->y - v.y, grab_text(seconds, lang_ko())),
-           grab_text(seconds, lang_ko()));
+      const std::string t = grab_text(seconds, lang_ko());
+      text(grab_anchor(gr.me->x - v.x, gr.me->y - v.y, t), t);
       break;
     }
     case kTutoShoot: {
