@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_text.h"
 #include "support/temp_dir.h"
 
 namespace ok {
@@ -23,12 +24,7 @@ struct RunResult {
   std::string err;
 };
 
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream f(p);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using test::slurp;
 
 // Runs the game with `args` (and extra environment settings `env`).
 RunResult run(const std::string& args, const test::TempDir& tmp, const std::string& env = "") {

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/file_text.h"
 #include "support/temp_dir.h"
 
 namespace ok {
@@ -19,12 +20,7 @@ namespace fs = std::filesystem;
 const std::string kBin = OK_BINARY_DIR "/orbitkick";
 const std::string kMatch = "--headless --seed 11 --set tuto=13 --set nick=Nova7 --room rm_ingame";
 
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using test::slurp;
 
 // Runs a script in `dir` (dumps land there); returns the exit code.
 int play(const fs::path& dir, const std::string& script, const std::string& extra = "") {

@@ -17,6 +17,7 @@
 
 #include "platform/base64.h"
 #include "shell/cloud.h"
+#include "support/file_text.h"
 #include "support/temp_dir.h"
 
 namespace ok {
@@ -26,12 +27,7 @@ namespace fs = std::filesystem;
 const fs::path kGolden = OK_SOURCE_DIR "/tests/golden";
 const std::string kBin = OK_BINARY_DIR "/orbitkick";
 
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using test::slurp;
 
 // The extra arguments a recording was made with, from its "# args:" line
 // ("{golden}" stands for the folder of the recordings).

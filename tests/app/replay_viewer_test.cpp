@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/file_text.h"
 #include "support/game_process.h"
 #include "support/temp_dir.h"
 
@@ -27,12 +28,7 @@ namespace fs = std::filesystem;
 const fs::path kCareer = OK_SOURCE_DIR "/tests/golden/career_match.rec";
 const fs::path kTutorial = OK_SOURCE_DIR "/tests/golden/tutorial.rec";
 
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using test::slurp;
 
 nlohmann::json load(const fs::path& p) {
   return nlohmann::json::parse(slurp(p));

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/file_text.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -31,12 +32,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 const std::string kBin = OK_BINARY_DIR "/orbitkick";
 
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using test::slurp;
 
 struct Exit {
   int code = -1;

@@ -27,6 +27,7 @@
 #include "rules/progress.h"
 #include "state/game_state.h"
 #include "state/saves.h"
+#include "support/file_text.h"
 #include "support/headless_engine.h"
 
 namespace ok {
@@ -36,10 +37,7 @@ namespace {
 const double kNow = date_value(2026, 12, 22, 9, 30, 0);
 const double kTomorrowNoon = date_value(2026, 12, 23, 12, 0, 0);
 
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream f(p);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
+using test::slurp;
 
 class PersTest : public ::testing::Test {
  protected:

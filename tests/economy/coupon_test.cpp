@@ -26,6 +26,7 @@
 #include "platform/settings.h"
 #include "shell/screen_fixture.h"
 #include "state/saves.h"
+#include "support/file_text.h"
 #include "support/game_server.h"
 #include "support/lossy_proxy.h"
 
@@ -114,12 +115,7 @@ TEST(CouponRules, MessagesWithAmountAndStatus) {
 
 // ---------------------------------------------------------------- servers
 
-std::string slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::slurp;
 
 /// The real server on a free loopback port with a fresh database; killed at
 /// once when done: the database goes with the test, and a clean stop would

@@ -13,17 +13,12 @@
 #include <sstream>
 #include <thread>
 
+#include "support/file_text.h"
+
 extern char** environ;
 
 namespace ok::test {
 namespace {
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 /// The binary with `args`; stdout goes to `out_fd`, stderr to `err_path`. -1 when it cannot run.
 pid_t spawn(const std::vector<std::string>& args, int out_fd, const std::string& err_path) {
